@@ -1,0 +1,45 @@
+#pragma once
+// Helpers shared by the tests: recorded message boxes, temporary folders, a display of known size.
+#include "platform/Display.h"
+#include "platform/MessageBox.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace lumi::test {
+
+// Records every message box instead of printing it; installed for its lifetime.
+class RecordingMessages final : public platform::MessageSink {
+public:
+    struct Message {
+        QString caption;
+        QString text;
+        platform::MessageIcon icon;
+    };
+    RecordingMessages() { platform::setMessageSink(this); }
+    ~RecordingMessages() override { platform::setMessageSink(nullptr); }
+
+    void show(const QString& caption, const QString& text, platform::MessageIcon icon) override {
+        messages.push_back({caption, text, icon});
+    }
+    void beep() override { ++beeps; }
+
+    std::vector<Message> messages;
+    int beeps = 0;
+};
+
+// A fixed display (1024 x 768 at 96 dpi unless told otherwise) for its lifetime.
+class FixedDisplay {
+public:
+    explicit FixedDisplay(int width = 1024, int height = 768, int dpi = 96) {
+        platform::setDisplayOverride({QSize(width, height), dpi});
+    }
+    ~FixedDisplay() { platform::clearDisplayOverride(); }
+};
+
+// Writes bytes to a file; fails the test on error.
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+} // namespace lumi::test
