@@ -1,0 +1,88 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace lumi::platform {
+
+namespace {
+qint64 steadyUs() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+RealClock::RealClock() : m_start(steadyUs()) {}
+
+qint64 RealClock::nowUs() const { return steadyUs() - m_start; }
+
+void RealClock::sleepFor(qint64 us) {
+    if (us > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(us));
+}
+
+bool RealClock::waitUntil(qint64 us) {
+    std::unique_lock lock(m_mutex);
+    const quint64 generation = m_generation;
+    while (nowUs() < us) {
+        if (m_cv.wait_for(lock, std::chrono::microseconds(us - nowUs())) == std::cv_status::no_timeout &&
+            m_generation != generation)
+            return false;
+    }
+    return true;
+}
+
+void RealClock::wakeAll() {
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_generation;
+    }
+    m_cv.notify_all();
+}
+
+qint64 VirtualClock::nowUs() const {
+    std::lock_guard lock(m_mutex);
+    return m_now;
+}
+
+bool VirtualClock::waitUntil(qint64 us) {
+    std::unique_lock lock(m_mutex);
+    const quint64 generation = m_generation;
+    m_cv.wait(lock, [&] { return m_now >= us || m_generation != generation; });
+    return m_now >= us;
+}
+
+void VirtualClock::wakeAll() {
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_generation;
+    }
+    m_cv.notify_all();
+}
+
+void VirtualClock::advance(qint64 us) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_now += std::max<qint64>(us, 0);
+    }
+    m_cv.notify_all();
+}
+
+void VirtualClock::advanceTo(qint64 us) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_now = std::max(m_now, us);
+    }
+    m_cv.notify_all();
+}
+
+namespace {
+RealClock g_realClock;
+Clock* g_clock = &g_realClock;
+} // namespace
+
+Clock& clock() { return *g_clock; }
+
+void setClock(Clock* c) { g_clock = c ? c : &g_realClock; }
+
+} // namespace lumi::platform
