@@ -101,23 +101,25 @@ void writeArchiveFile(QFile& file, qint64 remaining, const QString& folder) {
     }
 }
 
-QByteArray buildPackage(const QByteArray& archive, qint64 imageSize) {
-    QByteArray package;
-    package.reserve(archive.size() + 16 + kTrailerSize);
-    auto putU32 = [&package](quint32 v) {
-        char bytes[4];
-        qToLittleEndian(v, bytes);
-        package.append(bytes, 4);
-    };
-    package.append(kPackageMark, 8);
-    putU32(0); // no unzip library travels with our packages
-    putU32(quint32(archive.size()));
-    package.append(archive);
+QByteArray packageHeader(qint64 archiveSize) {
+    Q_ASSERT(archiveSize >= 0 && archiveSize <= kMaxArchiveSize);
+    QByteArray header(kPackageMark, 8);
+    char length[4];
+    qToLittleEndian(quint32(0), length); // no unzip library travels with our packages
+    header.append(length, 4);
+    qToLittleEndian(quint32(archiveSize), length);
+    header.append(length, 4);
+    return header;
+}
+
+QByteArray packageTrailer(qint64 imageSize) {
     char offset[8];
     qToLittleEndian(quint64(imageSize), offset);
-    package.append(offset, 8);
-    package.append(kTrailerMagic, 8);
-    return package;
+    return QByteArray(offset, 8) + QByteArray(kTrailerMagic, 8);
+}
+
+QByteArray buildPackage(const QByteArray& archive, qint64 imageSize) {
+    return packageHeader(archive.size()) + archive + packageTrailer(imageSize);
 }
 
 } // namespace lumi::launcher

@@ -61,8 +61,14 @@ void writePackageMembers(QFile& file, const PackageLocation& where, const QStrin
 // Copies `length` bytes from the file's position into `folder` + "QMBZARC.ZIP", replacing that file.
 void writeArchiveFile(QFile& from, qint64 length, const QString& folder);
 
-// The package for an archive: the bytes that follow the executable image in a packaged program,
-// with the trailer that points at `imageSize`.
+// The largest archive a package holds (its length is 32 bits).
+inline constexpr qint64 kMaxArchiveSize = 0xffffffffLL;
+
+// What comes between the executable image and an archive of `archiveSize` bytes.
+QByteArray packageHeader(qint64 archiveSize);
+// What follows the archive: the trailer that points at the package, which starts at `imageSize`.
+QByteArray packageTrailer(qint64 imageSize);
+// The whole package for an archive held in memory.
 QByteArray buildPackage(const QByteArray& archive, qint64 imageSize);
 
 } // namespace lumi::launcher

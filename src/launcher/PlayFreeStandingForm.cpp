@@ -21,8 +21,6 @@ const QString kNoShowAttached = QStringLiteral("There's no slide show attached t
 const QString kUnableToOpen = QStringLiteral("Unable to open the program file for input.");
 const QString kExtractionFailed =
     QStringLiteral("The following error occurred while attempting to extract your slide show files:\r");
-// The class library's own report of an exception carries the application's title.
-const QString kApplicationTitle = QStringLiteral("Lumivarquenstade Free-Standing");
 
 const QStringList kFirstPassSpecs{QStringLiteral("*.dll"), QStringLiteral("*.ttf"), QStringLiteral("*.mp3"),
                                   QStringLiteral("*.wav")};

@@ -16,6 +16,9 @@
 
 namespace lumi::launcher {
 
+// The application's title; the class library's own report of an exception carries it as caption.
+inline const QString kApplicationTitle = QStringLiteral("Lumivarquenstade Free-Standing");
+
 struct LaunchSettings {
     ShowPlayer player;
     QStringList playerArguments;

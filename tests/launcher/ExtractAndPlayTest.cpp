@@ -187,7 +187,7 @@ TEST_F(LauncherTest, AHostileArchiveLeavesNothingOutsideTheWorkingFolder) {
     after.removeAll("scratch1.zip");
     EXPECT_EQ(after, before);
     EXPECT_EQ(filesIn(tempRoot()), QStringList()) << "the working folder was cleaned up";
-    EXPECT_FALSE(QFileInfo::exists("/tmp/abs.wav.part"));
+    EXPECT_FALSE(QFileInfo::exists("/tmp/abs.wav"));
 }
 
 TEST_F(LauncherTest, AShowWithoutSlidesGoesStraightToCleanUp) {
