@@ -1,7 +1,9 @@
+#include "launcher/Launch.h"
 #include "launcher/LauncherFixture.h"
 #include "launcher/WorkingFolder.h"
 
 #include <QFontDatabase>
+#include <sys/stat.h>
 
 namespace lumi::test {
 namespace {
@@ -231,6 +233,46 @@ TEST_F(LauncherTest, AWorkingFolderThatIsALinkIsRefused) {
     EXPECT_EQ(messages.messages[0].caption, "Whoops!");
     EXPECT_TRUE(filesIn(target).isEmpty());
     EXPECT_EQ(played.calls, 0);
+}
+
+TEST_F(LauncherTest, AFolderOfAnotherUserIsRefused) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    ASSERT_TRUE(QDir().mkpath(workingFolder()));
+    ASSERT_EQ(::chown(QFile::encodeName(workingFolder()).constData(), 4242, 4242), 0);
+    QString error;
+    EXPECT_TRUE(launcher::makeWorkingFolder(tempRoot(), "Tour", &error).isEmpty());
+    EXPECT_TRUE(error.contains(workingFolder())) << error.toStdString();
+
+    // One of ours is reused and kept private.
+    ASSERT_TRUE(QDir().mkpath(workingFolder("Mine")));
+    QFile::setPermissions(workingFolder("Mine"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    EXPECT_EQ(launcher::makeWorkingFolder(tempRoot(), "Mine", &error), workingFolder("Mine") + "/");
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(workingFolder("Mine")).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(LauncherTest, PlayTellsProgramsArchivesAndShowFilesApart) {
+    const QByteArray archive = zip(tourEntries());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        LaunchSource source;
+        bool package;
+    } const cases[] = {
+        {"ours", ourProgram(archive), LaunchSource::Program, true},
+        {"original.exe", originalProgram(archive), LaunchSource::Program, true},
+        {"bare", QByteArray("\x7f" "ELF") + QByteArray(100, 'e'), LaunchSource::Program, false},
+        {"tour.zip", archive, LaunchSource::Archive, false},
+        {"tour.bld", showFile({"a.jpg"}), LaunchSource::ShowFile, false},
+    };
+    for (const Case& c : cases) {
+        writeFile(path(c.name), c.bytes);
+        EXPECT_EQ(launcher::detectSource(path(c.name)), c.source) << c.name;
+        EXPECT_EQ(launcher::hasAttachedPackage(path(c.name)), c.package) << c.name;
+    }
 }
 
 TEST_F(LauncherTest, AZipArchivePlaysAsThePackagesArchive) {
