@@ -6,6 +6,7 @@
 #include "launcher/ShowMedia.h"
 #include "launcher/WorkingFolder.h"
 #include "platform/MessageBox.h"
+#include "platform/zip/NameMatch.h"
 #include "show/SlideShow.h"
 
 #include <QDir>
@@ -93,7 +94,7 @@ void TPlayFreeStandingForm::progressTotal(const QString&, qint64 size) {
 }
 
 void TPlayFreeStandingForm::progressEntry(const QString& name, qint64) {
-    m_view.setLabel(QStringLiteral("Extracting ") + QFileInfo(name).fileName());
+    m_view.setLabel(QStringLiteral("Extracting ") + zip::entryBaseName(name));
 }
 
 void TPlayFreeStandingForm::progressBytes(const QString&, qint64 size) {
