@@ -1,6 +1,6 @@
 // Start of a packaged show until the show is loaded and handed to the player: 70 pictures of 200 KB,
-// a font, two sounds and a library. Beside it, `unzip` extracting the same entries (first pass and show file) from
-// the same archive, for comparison.
+// a font, two sounds and a library. Beside it, `unzip` extracting the same entries (first pass and show file)
+// from the same archive, for comparison.
 #include "gfx/ImageList.h"
 #include "launcher/PackageFormat.h"
 #include "launcher/PlayFreeStandingForm.h"
@@ -40,8 +40,7 @@ private:
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        std::abort();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::abort();
 }
 
 // A packaged show on disk, made once.
@@ -74,7 +73,8 @@ struct Fixture {
         members.insert(members.begin(), {QStringLiteral("TOUR.BLD"), media + "/tour.bld"});
         QFile::copy("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", media + "/face.ttf");
         members.push_back({QStringLiteral("face.ttf"), media + "/face.ttf"});
-        const std::pair<const char*, qsizetype> sounds[] = {{"theme.mp3", 1 << 20}, {"click.wav", 500 << 10}, {"fmod.dll", 300 << 10}};
+        const std::pair<const char*, qsizetype> sounds[] = {
+            {"theme.mp3", 1 << 20}, {"click.wav", 500 << 10}, {"fmod.dll", 300 << 10}};
         for (const auto& [name, size] : sounds) {
             writeBytes(media + u'/' + QLatin1String(name), randomBytes(size));
             members.push_back({QLatin1String(name), media + u'/' + QLatin1String(name)});
@@ -82,8 +82,7 @@ struct Fixture {
 
         archive = dir.filePath("tour.zip");
         QString error;
-        if (!zip::writeArchive(archive, members, {}, &error))
-            std::abort();
+        if (!zip::writeArchive(archive, members, {}, &error)) std::abort();
         QFile a(archive);
         a.open(QIODevice::ReadOnly);
         const QByteArray image(4 << 20, 'i'); // stands for the player's executable image
@@ -125,9 +124,10 @@ BENCHMARK(BM_PackagedStartToShowLoaded)->UseManualTime()->Unit(benchmark::kMilli
 void BM_UnzipSameEntries(benchmark::State& state) {
     Fixture& f = fixture();
     const QString out = f.dir.filePath("unzipped");
-    const QByteArray command = QStringLiteral("unzip -qq -o -j -C '%1' '*.dll' '*.ttf' '*.mp3' '*.wav' 'tour.bld' -d '%2'")
-                                   .arg(f.archive, out)
-                                   .toLocal8Bit();
+    const QByteArray command =
+        QStringLiteral("unzip -qq -o -j -C '%1' '*.dll' '*.ttf' '*.mp3' '*.wav' 'tour.bld' -d '%2'")
+            .arg(f.archive, out)
+            .toLocal8Bit();
     for (auto _ : state) {
         if (std::system(command.constData()) != 0) {
             state.SkipWithError("unzip failed");
@@ -143,8 +143,7 @@ BENCHMARK(BM_UnzipSameEntries)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // the show's fonts are registered with the application
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
