@@ -71,7 +71,8 @@ QString makeWorkingFolder(const QString& tempDirectory, const QString& baseName,
 void FindFiles(const QString& mask, QStringList& list) {
     const qsizetype cut = mask.lastIndexOf(u'/');
     const QString folder = mask.left(cut + 1);
-    const QString pattern = mask.mid(cut + 1);
+    // As on the original platform, "*.*" also takes names without a dot.
+    const QString pattern = mask.mid(cut + 1) == u"*.*" ? QStringLiteral("*") : mask.mid(cut + 1);
     for (const DirEntry& e : listFolder(folder.isEmpty() ? QStringLiteral(".") : folder)) {
         if (e.name.startsWith(u'.') || S_ISDIR(e.info.st_mode)) continue;
         if (zip::wildcardMatch(pattern, e.name)) list.append(folder + e.name);

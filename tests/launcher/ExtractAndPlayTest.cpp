@@ -369,6 +369,11 @@ TEST(LauncherFolders, FindFilesSkipsDotFilesAndFolders) {
     launcher::FindFiles(dir.path() + "/*.ttf", found);
     found.sort();
     EXPECT_EQ(found, (QStringList{dir.filePath("A.TTF"), dir.filePath("b.ttf"), "kept"}));
+    writeFile(dir.filePath("nodot"), "n");
+    found.clear();
+    launcher::FindFiles(dir.path() + "/*.*", found);
+    EXPECT_EQ(found.size(), 4) << found.join(',').toStdString();
+    EXPECT_TRUE(found.contains(dir.filePath("nodot")));
 }
 
 } // namespace
