@@ -108,6 +108,23 @@ TEST_F(PackAndRun, PlaysArchivesAndShowFiles) {
     EXPECT_EQ(leftovers(), QStringList());
 }
 
+TEST_F(PackAndRun, PackLeavesOutMissingMediaAndEncryptsWithAPassword) {
+    QFile::remove(demo() + "/sea.png");
+    const QString player = m_dir.filePath("Locked");
+    const Result pack = run(m_lumi, {"pack", demo() + "/demo.bld", "-o", player, "--password", "zq9!"});
+    ASSERT_EQ(pack.status, 0) << pack.err.toStdString();
+    EXPECT_TRUE(pack.err.contains("note: sea.png is not beside the show; left out"))
+        << pack.err.toStdString();
+
+    // The packaged player knows only the built-in password; `lumi play` can be told another.
+    Result r = run(player, {});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("error code = 4")) << r.err.toStdString();
+    r = run(m_lumi, {"play", player, "--password", "zq9!"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
 TEST_F(PackAndRun, BareProgramAndBadInputReportOneLine) {
     Result r = run(m_lumi, {});
     EXPECT_EQ(r.status, 1);
