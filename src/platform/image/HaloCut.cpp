@@ -62,12 +62,26 @@ bool readPalette(const QString& pictureName, Palette& palette) {
 
 } // namespace
 
+// The header has no signature, so the first row must decode to exactly the width, ending in its record.
 bool isHaloCut(const QByteArray& bytes) {
     ByteReader r(bytes);
     const int width = r.le16();
     const int height = r.le16();
     const int reserved = r.le16();
-    return !r.failed() && width > 0 && height > 0 && reserved == 0 && bytes.size() > 6;
+    const int length = r.le16();
+    if (r.failed() || width <= 0 || height <= 0 || reserved != 0 || length < 2 || length > r.remaining())
+        return false;
+    const qsizetype end = r.position() + length;
+    int x = 0;
+    while (r.position() < end) {
+        const std::uint8_t code = r.u8();
+        if (code == 0)
+            return x == width && r.position() == end;
+        const int count = code & 0x7F;
+        x += count;
+        r.skip(code & 0x80 ? 1 : count);
+    }
+    return false;
 }
 
 Decoded decodeHaloCut(const QByteArray& bytes, const QString& fileName) {
