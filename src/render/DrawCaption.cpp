@@ -53,7 +53,8 @@ Layout layOut(const QString& text, const QFont& font, int width, bool singleLine
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(width);
+        // Integer widths are rounded; a line measured at exactly the width must still fit.
+        line.setLineWidth(width + 0.99);
         QString lineText = layout.text().mid(line.textStart(), line.textLength());
         while (!lineText.isEmpty() && (lineText.back().isSpace() || lineText.back() == QChar::LineSeparator))
             lineText.chop(1);
