@@ -16,6 +16,7 @@ const std::map<QString, Command>& commands() {
     static const std::map<QString, Command> table{
         {QStringLiteral("info"), lumi::app::infoCommand},
         {QStringLiteral("demo-show"), lumi::app::demoShowCommand},
+        {QStringLiteral("render"), lumi::app::renderCommand},
     };
     return table;
 }
@@ -26,18 +27,27 @@ void printUsage(FILE* to) {
                "commands:\n"
                "  info PATH [--json] [--dpi N]   print what a show file holds\n"
                "  demo-show OUT [--release R]    write the built-in demo show file\n"
+               "  render PATH --slide N [--size WxH] [--dpi N] -o OUT.png\n"
+               "                                 compose one slide of a show into a PNG\n"
                "\n"
                "Run `lumi <command> --help` for the options of a command.\n",
                to);
 }
 
+// Commands that draw (fonts, painters) need a GUI application even without a display.
+bool drawsPictures(const char* command) { return std::strcmp(command, "render") == 0; }
+
 // A GUI application when a display is there (the screen's resolution then converts show geometry),
-// else a plain one (96 dpi).
+// else a plain one (96 dpi); drawing commands get the offscreen platform then.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
                          qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
     if (display)
         return std::make_unique<QGuiApplication>(argc, argv);
+    if (drawsPictures(argv[1])) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
