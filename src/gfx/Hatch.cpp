@@ -20,6 +20,8 @@ constexpr std::array<Pattern, 6> Patterns{{
 
 } // namespace
 
+bool onHatchLine(Hatch hatch, int x, int y) { return Patterns[size_t(hatch)][size_t(y & 7)] & (0x80u >> (x & 7)); }
+
 void drawHatch(QImage& bitmap, const QRect& area, Hatch hatch, QRgb colour) {
     if (bitmap.format() != QImage::Format_RGB32)
         bitmap = bitmap.convertToFormat(QImage::Format_RGB32);

@@ -9,6 +9,9 @@ namespace lumi::gfx {
 
 enum class Hatch { Horizontal, Vertical, ForwardDiagonal, BackwardDiagonal, Cross, DiagonalCross };
 
+// Whether pixel (x, y) of a bitmap lies on a line of `hatch`.
+bool onHatchLine(Hatch hatch, int x, int y);
+
 // Draws `hatch` in `colour` over `area` of an RGB32 bitmap (clipped to the bitmap).
 void drawHatch(QImage& bitmap, const QRect& area, Hatch hatch, QRgb colour);
 
