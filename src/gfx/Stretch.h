@@ -8,4 +8,10 @@ namespace lumi::gfx {
 // falls in; the aspect ratio is the target's. Null when the size is refused or either is empty.
 QImage stretchNearest(const QImage& source, int width, int height);
 
+enum class Turn { None, Quarter, Half, ThreeQuarters }; // clockwise
+
+// The same as stretching `source` to the turned size (height x width for quarter turns) and then
+// turning it, so that the result is `width` x `height`; in one pass and one allocation.
+QImage stretchNearestTurned(const QImage& source, int width, int height, Turn turn);
+
 } // namespace lumi::gfx

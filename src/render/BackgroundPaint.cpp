@@ -50,39 +50,39 @@ QImage readTexture(const QString& storedPath) {
 void PaintBackground(const show::TBackground& background, QImage& target, int width, int height) {
     if (width <= 0 || height <= 0)
         return;
-    auto offscreen = platform::image::allocateImage(width, height);
-    if (!offscreen)
-        throw RenderError(QStringLiteral("Out of memory for a %1 x %2 background").arg(width).arg(height));
-    QImage& area = *offscreen;
-    const QRgb colour = rgbFromTColor(background.Color);
-    area.fill(colour);
-    // The pattern rectangle's one-pixel outline is in the colour; the brush covers the inside.
-    const QRect inside(1, 1, width - 2, height - 2);
-    if (background.Brush_Style == show::bsSolid) {
-        QPainter painter(&area);
-        painter.fillRect(inside, Qt::black);
-    } else if (background.Brush_Style < Hatches.size() && Hatches[background.Brush_Style]) {
-        gfx::drawHatch(area, inside, *Hatches[background.Brush_Style], qRgb(0, 0, 0));
-    }
+    // The texture is read first: when it raises, the target is left as it was.
     const bool overlay = background.owner() && background.owner()->Overlay;
-    if (background.Use_Texture && !overlay) {
-        const QImage texture = readTexture(background.Texture);
-        if (!texture.isNull() && texture.width() > 0 && texture.height() > 0) {
-            QPainter painter(&area);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            if (background.Texture_Tiled) {
-                for (int y = 0; y < height; y += texture.height())
-                    for (int x = 0; x < width; x += texture.width())
-                        painter.drawImage(x, y, texture);
-            } else {
-                painter.drawImage(gfx::centredStart(width, texture.width()), gfx::centredStart(height, texture.height()),
-                                  texture);
-            }
-        }
-    }
+    const QImage texture = background.Use_Texture && !overlay ? readTexture(background.Texture) : QImage();
+    if (target.format() != QImage::Format_RGB32)
+        target = target.convertToFormat(QImage::Format_RGB32);
+    // Our target is itself an off-screen bitmap, so the background is assembled in it directly.
+    const QRect area = QRect(0, 0, width, height) & target.rect();
+    if (area.isEmpty())
+        return;
+    const QRgb colour = rgbFromTColor(background.Color);
     QPainter painter(&target);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, area);
+    painter.fillRect(area, QColor(colour));
+    // The pattern rectangle's one-pixel outline is in the colour; the brush covers the inside.
+    const QRect inside = QRect(1, 1, width - 2, height - 2) & area;
+    if (background.Brush_Style == show::bsSolid) {
+        painter.fillRect(inside, Qt::black);
+    } else if (background.Brush_Style < Hatches.size() && Hatches[background.Brush_Style]) {
+        painter.end();
+        gfx::drawHatch(target, inside, *Hatches[background.Brush_Style], qRgb(0, 0, 0));
+        painter.begin(&target);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    }
+    if (!texture.isNull() && texture.width() > 0 && texture.height() > 0) {
+        painter.setClipRect(area);
+        if (background.Texture_Tiled) {
+            for (int y = 0; y < height; y += texture.height())
+                for (int x = 0; x < width; x += texture.width())
+                    painter.drawImage(x, y, texture);
+        } else {
+            painter.drawImage(gfx::centredStart(width, texture.width()), gfx::centredStart(height, texture.height()), texture);
+        }
+    }
 }
 
 } // namespace lumi::render

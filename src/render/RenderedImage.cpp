@@ -52,17 +52,21 @@ TRenderedImage TRenderedImage::Create(show::TSlide& slide, const QByteArray* pre
             slide.FocusOnPicture = false;
         return rendered;
     }
-    const bool turned = slide.Rotation == show::r90 || slide.Rotation == show::r270;
-    const int targetWidth = turned ? slide.FrameHeight : slide.FrameWidth;
-    const int targetHeight = turned ? slide.FrameWidth : slide.FrameHeight;
-    if (picture.width() != targetWidth || picture.height() != targetHeight)
-        picture = gfx::stretchNearest(picture, targetWidth, targetHeight);
+    // Turned frames take the picture stretched to height x width. Stretching and turning are done in
+    // one pass, which gives the same pixels as one after the other. Videos are not turned.
+    static constexpr gfx::Turn Turns[] = {gfx::Turn::None, gfx::Turn::Quarter, gfx::Turn::Half, gfx::Turn::ThreeQuarters};
+    const gfx::Turn turn = slide.Rotation < std::size(Turns) ? Turns[slide.Rotation] : gfx::Turn::None;
+    const bool quarter = turn == gfx::Turn::Quarter || turn == gfx::Turn::ThreeQuarters;
+    if (IsVideo(slide)) {
+        const int width = quarter ? slide.FrameHeight : slide.FrameWidth;
+        const int height = quarter ? slide.FrameWidth : slide.FrameHeight;
+        if (picture.width() != width || picture.height() != height)
+            picture = gfx::stretchNearest(picture, width, height);
+    } else {
+        picture = gfx::stretchNearestTurned(picture, slide.FrameWidth, slide.FrameHeight, turn);
+    }
     if (picture.isNull())
         return rendered;
-    if (!IsVideo(slide)) {
-        if (auto rotated = RotatedCopy(slide, picture))
-            picture = std::move(*rotated);
-    }
     if (slide.BorderWidth > 0)
         drawCentredBorder(picture, slide.BorderWidth, rgbFromTColor(slide.BorderColor));
     rendered.Bitmap = std::make_unique<QImage>(std::move(picture));

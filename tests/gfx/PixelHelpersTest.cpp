@@ -68,3 +68,33 @@ TEST(Hatch, PatternsAlignToTheBitmapOriginAndRepeatEveryEightPixels) {
 
 } // namespace
 } // namespace lumi::gfx
+
+#include "gfx/Rotate.h"
+
+namespace lumi::gfx {
+namespace {
+
+// The one-pass form must give exactly the pixels of stretching, then turning.
+TEST(Stretch, TurnedStretchEqualsStretchThenTurn) {
+    QImage source(13, 7, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb(x * 19, y * 31, x * y));
+    const struct {
+        Turn turn;
+        void (*rotate)(QImage&);
+    } turns[] = {{Turn::Quarter, Rotate90}, {Turn::Half, Rotate180}, {Turn::ThreeQuarters, Rotate270}};
+    for (const QSize frame : {QSize(20, 9), QSize(5, 11), QSize(7, 13), QSize(1, 1)}) {
+        for (const auto& t : turns) {
+            const bool quarter = t.turn != Turn::Half;
+            QImage expected = stretchNearest(source, quarter ? frame.height() : frame.width(),
+                                             quarter ? frame.width() : frame.height());
+            t.rotate(expected);
+            EXPECT_EQ(stretchNearestTurned(source, frame.width(), frame.height(), t.turn), expected)
+                << frame.width() << "x" << frame.height() << " turn " << int(t.turn);
+        }
+    }
+}
+
+} // namespace
+} // namespace lumi::gfx

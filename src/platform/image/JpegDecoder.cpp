@@ -55,8 +55,8 @@ bool prepareImage(QImage* image, JDIMENSION width, JDIMENSION height) {
     auto allocated = allocateImage(width, height);
     if (!allocated)
         return false;
+    // Every row is written: a file that ends early is a failed load, not a partly grey picture.
     *image = std::move(*allocated);
-    image->fill(Qt::black);
     return true;
 }
 
