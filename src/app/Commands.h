@@ -6,6 +6,7 @@ namespace lumi::app {
 
 int infoCommand(const QStringList& args);
 int demoShowCommand(const QStringList& args);
+int transitionCommand(const QStringList& args);
 
 // Prints "lumi <command>: <message>" to standard error; returns 1 for `return fail(...)`.
 int fail(const QString& command, const QString& message);

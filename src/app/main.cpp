@@ -16,6 +16,7 @@ const std::map<QString, Command>& commands() {
     static const std::map<QString, Command> table{
         {QStringLiteral("info"), lumi::app::infoCommand},
         {QStringLiteral("demo-show"), lumi::app::demoShowCommand},
+        {QStringLiteral("transition"), lumi::app::transitionCommand},
     };
     return table;
 }
@@ -26,6 +27,7 @@ void printUsage(FILE* to) {
                "commands:\n"
                "  info PATH [--json] [--dpi N]   print what a show file holds\n"
                "  demo-show OUT [--release R]    write the built-in demo show file\n"
+               "  transition N --from A --to B -o DIR   render a transition's frames headless\n"
                "\n"
                "Run `lumi <command> --help` for the options of a command.\n",
                to);
