@@ -84,8 +84,9 @@ void circlePass(benchmark::State& state, int smoothing) {
         circle.Finalize(data);
         benchmark::ClobberMemory();
     }
-    state.counters["per_frame_ms"] =
-        benchmark::Counter(double(frames) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds of CPU time per frame.
+    state.counters["per_frame"] =
+        benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_CircleHardFrame(benchmark::State& state) { circlePass(state, 0); }

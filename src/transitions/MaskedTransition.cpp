@@ -11,6 +11,51 @@ namespace lumi::transitions {
 namespace {
 // Grey step per unit by smoothing level.
 constexpr int kRampStep[] = {144, 31, 16, 8, 4, 3, 2};
+
+// Grey mask values besides the ramp (1..253, since the ramp's top is at most 253): 255 the old picture,
+// 0 the new picture not yet written, 254 the new picture already written (skipped from then on).
+constexpr uchar kOld = 255;
+constexpr uchar kDone = 254;
+
+// Ramp values drop by `drop` (to 0 at least, or straight to 0 at the end); old and done pixels stay.
+__attribute__((target_clones("avx2", "default"))) void ageRow(uchar* row, int count, int drop, bool toZero) {
+    for (int x = 0; x < count; ++x) {
+        const int v = row[x];
+        const int aged = toZero ? 0 : std::max(v - drop, 0);
+        row[x] = uchar(v >= kDone ? v : aged);
+    }
+}
+
+// A shape's grey goes where it is darker than what is there, except over finished pixels.
+__attribute__((target_clones("avx2", "default"))) void fillRow(uchar* row, int count, uchar grey) {
+    for (int x = 0; x < count; ++x) {
+        const uchar v = row[x];
+        row[x] = v == kDone ? kDone : std::min(v, grey);
+    }
+}
+
+// Blends one row by the ramp and marks pixels that reached the new picture as done. Chunks of pixels
+// that are all old or done are skipped: the work image already holds them.
+__attribute__((target_clones("avx2", "default"))) void blendRampRow(const QRgb* oldRow, const QRgb* newRow,
+                                                                     QRgb* out, uchar* grey, int count) {
+    constexpr int kChunk = 16;
+    for (int i = 0; i < count; i += kChunk) {
+        const int n = std::min(kChunk, count - i);
+        int busy = 0;
+        for (int j = 0; j < n; ++j)
+            busy |= grey[i + j] < kDone;
+        if (!busy)
+            continue;
+        for (int j = 0; j < n; ++j) {
+            const quint32 g = grey[i + j];
+            const quint32 w = (g == 0 || g == kDone) ? 0 : g + 1;
+            out[i + j] = blendPixel(oldRow[i + j], newRow[i + j], w);
+        }
+        for (int j = 0; j < n; ++j)
+            if (grey[i + j] == 0)
+                grey[i + j] = kDone;
+    }
+}
 } // namespace
 
 void TMaskedTransition::setStyle(int style) {
@@ -71,7 +116,7 @@ int TMaskedTransition::Initialize(TTETransitionData& data) {
         m_rampBottom = m_rampTop - (m_rampSteps - 1) * m_rampStep;
         m_units += m_rampSteps - 1;
         m_greyStride = AdjustWidth(m_width);
-        m_grey.assign(size_t(m_greyStride) * size_t(m_height), 0xFF);
+        m_grey.assign(size_t(m_greyStride) * size_t(m_height), kOld);
         m_ramp.clear();
     }
     if (data.work && data.work != data.source && data.source)
@@ -180,9 +225,7 @@ void TMaskedTransition::copyNewPixels(TTETransitionData& data, const QRect& rect
 void TMaskedTransition::fillGrey(quint8 grey, const std::vector<QRect>& bands, bool complement) {
     const std::vector<Span>& spans = m_shape.spans();
     const auto fill = [&](int y, int x0, int x1) {
-        uchar* row = m_grey.data() + size_t(y) * size_t(m_greyStride);
-        for (int x = x0; x < x1; ++x)
-            row[x] = std::min(row[x], grey);
+        fillRow(m_grey.data() + size_t(y) * size_t(m_greyStride) + x0, x1 - x0, grey);
     };
     if (!complement) {
         for (const QRect& band : bands)
@@ -231,14 +274,8 @@ void TMaskedTransition::renderSoft(TTETransitionData& data, int position, int pr
     // Age what earlier frames drew by the units this frame advances.
     const int drop = std::min(255, (position - previous) * b);
     for (const QRect& r : live)
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            uchar* row = m_grey.data() + size_t(y) * size_t(m_greyStride);
-            for (int x = r.left(); x <= r.right(); ++x) {
-                const int v = row[x];
-                if (v < 255)
-                    row[x] = uchar(atEnd || v <= drop ? 0 : v - drop);
-            }
-        }
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            ageRow(m_grey.data() + size_t(y) * size_t(m_greyStride) + r.left(), r.width(), drop, atEnd);
 
     // The shapes of the units passed in this frame, each pixel keeping the grey of the first shape
     // that covered it: older units are darker, so a minimum nests them.
@@ -266,10 +303,10 @@ void TMaskedTransition::renderSoft(TTETransitionData& data, int position, int pr
     QImage& work = *data.work;
     for (const QRect& r : changed)
         for (int y = r.top(); y <= r.bottom(); ++y)
-            blendRowByGrey(reinterpret_cast<const QRgb*>(oldImage.constScanLine(y)) + r.left(),
-                           reinterpret_cast<const QRgb*>(newImage.constScanLine(y)) + r.left(),
-                           reinterpret_cast<QRgb*>(work.scanLine(y)) + r.left(),
-                           m_grey.data() + size_t(y) * size_t(m_greyStride) + r.left(), r.width());
+            blendRampRow(reinterpret_cast<const QRgb*>(oldImage.constScanLine(y)) + r.left(),
+                         reinterpret_cast<const QRgb*>(newImage.constScanLine(y)) + r.left(),
+                         reinterpret_cast<QRgb*>(work.scanLine(y)) + r.left(),
+                         m_grey.data() + size_t(y) * size_t(m_greyStride) + r.left(), r.width());
     // Areas whose every pixel has reached the new picture are done.
     while (!m_ramp.empty() && (atEnd || position - m_ramp.front().newestUnit >= c))
         m_ramp.pop_front();

@@ -67,23 +67,11 @@ std::vector<QRect> bandsAround(const QRect& update, const QRect& unchanged) {
     return bands;
 }
 
-void blendBytes(const uchar* s, const uchar* t, uchar* work, size_t count, int level) {
+__attribute__((target_clones("avx2", "default"))) void blendBytes(const uchar* s, const uchar* t, uchar* work, size_t count, int level) {
     // s + floor((t - s) * L / 256) == (s * (256 - L) + t * L) >> 8, which stays within 16 bits.
     const quint16 l = quint16(level), k = quint16(256 - level);
     for (size_t i = 0; i < count; ++i)
         work[i] = uchar((quint16(s[i] * k) + quint16(t[i] * l)) >> 8);
-}
-
-void blendRowByGrey(const QRgb* oldRow, const QRgb* newRow, QRgb* out, const uchar* grey, int count) {
-    // Two channels per 32-bit lane half: every partial sum stays below 65536, so lanes never carry.
-    for (int i = 0; i < count; ++i) {
-        const quint32 g = grey[i];
-        const quint32 w = g ? g + 1 : 0, k = 256 - w;
-        const quint32 o = oldRow[i], n = newRow[i];
-        const quint32 lo = (((n & 0x00FF00FFu) * k + (o & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
-        const quint32 hi = ((((n >> 8) & 0x00FF00FFu) * k + ((o >> 8) & 0x00FF00FFu) * w)) & 0xFF00FF00u;
-        out[i] = lo | hi;
-    }
 }
 
 } // namespace lumi::transitions

@@ -28,8 +28,13 @@ std::vector<QRect> bandsAround(const QRect& update, const QRect& unchanged);
 
 // work = s + floor((t - s) * level / 256) for every byte of the three runs.
 void blendBytes(const uchar* s, const uchar* t, uchar* work, size_t count, int level);
-// Per channel of one row of pixels: out = new + floor((old - new) * w / 256), w = 0 for grey 0 and
-// grey + 1 otherwise (grey 255 keeps the old pixel exactly, 0 gives the new one).
-void blendRowByGrey(const QRgb* oldRow, const QRgb* newRow, QRgb* out, const uchar* grey, int count);
+// Per channel: new + floor((old - new) * w / 256) for a weight w of 0 (new) to 256 (old). Two channels
+// share each half of a 32-bit lane; every partial sum stays below 65536, so the halves never carry.
+inline QRgb blendPixel(QRgb oldPixel, QRgb newPixel, quint32 w) {
+    const quint32 k = 256 - w;
+    const quint32 lo = (((newPixel & 0x00FF00FFu) * k + (oldPixel & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    const quint32 hi = (((newPixel >> 8) & 0x00FF00FFu) * k + ((oldPixel >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return lo | hi;
+}
 
 } // namespace lumi::transitions
