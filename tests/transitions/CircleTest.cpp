@@ -3,6 +3,7 @@
 #include "TransitionTestSupport.h"
 
 #include "transitions/Circle.h"
+#include "transitions/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -172,18 +173,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Circle, RandomStyleIsPickedOnceForBothPasses) {
     test::VirtualClockScope clock;
-    for (int round = 0; round < 4; ++round) {
-        TTransition transition;
-        transition.TransitionNumber = 22; // style 1, random sub-style
-        transition.Milliseconds = 300;
-        transition.PassSetting = teTwoPasses;
-        const test::RecordedRun run = test::recordRun(transition, oldPicture(24, 16), newPicture(24, 16));
-        std::set<std::pair<int, int>> styles;
-        for (const auto& frame : run.frames)
-            styles.insert(frame.style);
-        EXPECT_EQ(styles.size(), 1u);
-        EXPECT_EQ(styles.begin()->first, 1);
+    seedRandom(11);
+    std::set<std::pair<int, int>> runs;
+    for (int round = 0; round < 12; ++round) {
+        for (const bool randomStyle : {false, true}) {
+            TTransition transition;
+            transition.TransitionNumber = 22; // style 1, random sub-style
+            transition.Milliseconds = 300;
+            transition.PassSetting = teTwoPasses;
+            const test::RecordedRun run =
+                test::recordRun(transition, oldPicture(24, 16), newPicture(24, 16), 1000000 / 60, nullptr, {},
+                                [&](TTransitionEffect& e) {
+                                    if (randomStyle)
+                                        dynamic_cast<TCircleTransition&>(e).setStyle(0);
+                                });
+            std::set<std::pair<int, int>> styles;
+            for (const auto& frame : run.frames)
+                styles.insert(frame.style);
+            ASSERT_EQ(styles.size(), 1u);
+            const auto [style, sub] = *styles.begin();
+            EXPECT_TRUE(randomStyle || style == 1);
+            EXPECT_GE(style, 1);
+            EXPECT_LE(style, 3);
+            EXPECT_GE(sub, 1);
+            EXPECT_LE(sub, TCircleTransition().SubStyleCount(style));
+            runs.insert(*styles.begin());
+        }
     }
+    EXPECT_GT(runs.size(), 3u); // the picks do vary from run to run
 }
 
 } // namespace
