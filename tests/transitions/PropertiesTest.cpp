@@ -92,5 +92,25 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// An abort at the first chance still ends every effect on the new picture, in one frame.
+TEST(EffectAbort, AtTheFirstFrameEndsOnTheNewPicture) {
+    struct Case {
+        quint8 number;
+        int smoothing;
+    };
+    for (const Case c : {Case{0, 0}, Case{23, 0}, Case{31, 3}, Case{170, 0}}) {
+        test::VirtualClockScope clock;
+        const QImage old = test::oldPicture(40, 30), next = test::newPicture(40, 30);
+        TTransition transition;
+        transition.TransitionNumber = c.number;
+        transition.Smoothing = quint8(c.smoothing);
+        const test::RecordedRun run =
+            test::recordRun(transition, old, next, 1000000 / 60, nullptr, [] { return true; });
+        ASSERT_EQ(run.frames.size(), 1u) << int(c.number);
+        EXPECT_EQ(run.frames.back().screen, next) << int(c.number);
+        EXPECT_EQ(run.finalScreen, next) << int(c.number);
+    }
+}
+
 } // namespace
 } // namespace lumi::transitions
