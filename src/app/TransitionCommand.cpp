@@ -248,7 +248,7 @@ int transitionCommand(const QStringList& args) {
                             .arg(info.units)
                             .toUtf8());
     });
-    transitions::RunTransition(transition, *newPicture, surface, nullptr, {}, show::defaultTransitionPool(),
+    transitions::RunTransitionWith(transition, *newPicture, surface, nullptr, {}, show::defaultTransitionPool(),
                                [&](transitions::TTransitionEffect& e) {
                                    effect = &e;
                                    description = e.GetDescription();

@@ -48,7 +48,12 @@ quint8 pickFromPool(const std::vector<quint8>& pool) {
 }
 
 int RunTransition(TTransition& transition, const QImage& newBitmap, TransitionSurface& control, TSlide* slide,
-                  const AbortQuery& abortQuery, const std::vector<quint8>& pool, const EffectHook& onEffect) {
+                  const AbortQuery& abortQuery, const std::vector<quint8>& pool) {
+    return RunTransitionWith(transition, newBitmap, control, slide, abortQuery, pool, {});
+}
+
+int RunTransitionWith(TTransition& transition, const QImage& newBitmap, TransitionSurface& control, TSlide* slide,
+                      const AbortQuery& abortQuery, const std::vector<quint8>& pool, const EffectHook& onEffect) {
     // A zoom into the first slide has nothing to zoom from: nothing is drawn.
     if (slide && !slide->Predecessor() && transition.TransitionType() == ttZoom)
         return 0;

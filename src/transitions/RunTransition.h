@@ -24,8 +24,11 @@ using EffectHook = std::function<void(TTransitionEffect&)>;
 // Afterwards the control's canvas holds the new picture (for a zoom, the zoom's last frame).
 // Errors inside the run are swallowed. Returns 0.
 int RunTransition(show::TTransition& transition, const QImage& newBitmap, TransitionSurface& control,
-                  show::TSlide* slide, const AbortQuery& abortQuery, const std::vector<quint8>& pool,
-                  const EffectHook& onEffect = {});
+                  show::TSlide* slide, const AbortQuery& abortQuery, const std::vector<quint8>& pool);
+// The same run, handing the effect to `onEffect` first.
+int RunTransitionWith(show::TTransition& transition, const QImage& newBitmap, TransitionSurface& control,
+                      show::TSlide* slide, const AbortQuery& abortQuery, const std::vector<quint8>& pool,
+                      const EffectHook& onEffect);
 
 // A copy of the last run's final frame (the control's picture where the run drew nothing).
 const QImage& FinalFrameBitmap();

@@ -10,11 +10,17 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <type_traits>
 
 namespace lumi::transitions {
 namespace {
 
 using namespace show;
+
+// The player takes RunTransition by its address: its signature is part of the seam.
+static_assert(std::is_same_v<decltype(&RunTransition),
+                             int (*)(TTransition&, const QImage&, TransitionSurface&, TSlide*, const AbortQuery&,
+                                     const std::vector<quint8>&)>);
 
 std::unique_ptr<TTransitionEffect> effectFor(TTransition& settings) {
     static const QImage picture = test::newPicture(8, 8);
@@ -102,7 +108,7 @@ TEST(RunTransition, RandomNumberRunsAKindFromThePoolAndTheCutForTwoPasses) {
     std::vector<QString> ran;
     std::vector<TTEPassSettingType> passes;
     for (const auto& pool : {std::vector<quint8>{0}, std::vector<quint8>{170}}) {
-        RunTransition(transition, test::newPicture(8, 8), surface, nullptr, {}, pool, [&](TTransitionEffect& e) {
+        RunTransitionWith(transition, test::newPicture(8, 8), surface, nullptr, {}, pool, [&](TTransitionEffect& e) {
             ran.push_back(e.GetDescription());
             passes.push_back(e.PassSetting);
         });

@@ -32,7 +32,7 @@ RecordedRun recordRun(show::TTransition& transition, const QImage& old, const QI
         run.frames.push_back(std::move(frame));
     });
     run.startUs = platform::clock().nowUs();
-    transitions::RunTransition(transition, next, surface, slide, abort, {}, [&](transitions::TTransitionEffect& e) {
+    transitions::RunTransitionWith(transition, next, surface, slide, abort, {}, [&](transitions::TTransitionEffect& e) {
         effect = &e;
         run.description = e.GetDescription();
         if (hook)
