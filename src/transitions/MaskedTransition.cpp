@@ -145,20 +145,22 @@ void TMaskedTransition::RenderFrame(TTETransitionData& data, int position, int s
         renderHard(data, position, step, previous);
 }
 
-void TMaskedTransition::clearMaskBits(const Span& s) {
+void TMaskedTransition::setMaskBits(const Span& s, bool white) {
     uchar* row = m_mask.data() + size_t(s.y) * size_t(m_maskStride);
+    const auto setBit = [&](int x) {
+        const uchar bit = uchar(0x80u >> (x & 7));
+        row[x >> 3] = white ? uchar(row[x >> 3] | bit) : uchar(row[x >> 3] & ~bit);
+    };
     int x = s.x0;
-    while (x < s.x1 && (x & 7)) {
-        row[x >> 3] &= uchar(~(0x80u >> (x & 7)));
-        ++x;
-    }
+    for (; x < s.x1 && (x & 7); ++x)
+        setBit(x);
     const int fullEnd = s.x1 & ~7;
     if (fullEnd > x) {
-        std::memset(row + (x >> 3), 0, size_t((fullEnd - x) >> 3));
+        std::memset(row + (x >> 3), white ? 0xFF : 0, size_t((fullEnd - x) >> 3));
         x = fullEnd;
     }
     for (; x < s.x1; ++x)
-        row[x >> 3] &= uchar(~(0x80u >> (x & 7)));
+        setBit(x);
 }
 
 void TMaskedTransition::renderHard(TTETransitionData& data, int position, int step, int previous) {
@@ -170,7 +172,7 @@ void TMaskedTransition::renderHard(TTETransitionData& data, int position, int st
     m_updateRect &= frame;
     m_unchangedRect &= m_updateRect;
     for (const Span& s : m_shape.spans())
-        clearMaskBits(s);
+        setMaskBits(s, false);
     if (InvertsMask())
         for (uchar& b : m_mask)
             b = uchar(~b);
@@ -184,8 +186,7 @@ void TMaskedTransition::renderHard(TTETransitionData& data, int position, int st
     if (ClearsMaskAfterFrame()) {
         const QRect r = m_updateRect;
         for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                m_mask[size_t(y) * size_t(m_maskStride) + size_t(x >> 3)] |= uchar(0x80u >> (x & 7));
+            setMaskBits(Span{y, r.left(), r.right() + 1}, true);
     }
 }
 

@@ -62,7 +62,8 @@ private:
     void renderHard(TTETransitionData& data, int position, int step, int previous);
     void renderSoft(TTETransitionData& data, int position, int previous);
     void copyNewPixels(TTETransitionData& data, const QRect& rect);
-    void clearMaskBits(const Span& span);
+    // Pen white (keep old) or black (show new) over one span of the 1-bit mask.
+    void setMaskBits(const Span& span, bool white);
     void fillGrey(quint8 grey, const std::vector<QRect>& bands, bool complement);
 
     int m_style = 1;
