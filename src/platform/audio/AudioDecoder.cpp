@@ -157,10 +157,17 @@ struct AudioDecoder::Impl {
         else if (av_channel_layout_copy(&in, &codec->ch_layout) < 0)
             return false;
         AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
+        const bool mono = in.nb_channels == 1;
         const int rc = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, outputRate, &in, codec->sample_fmt,
                                            codec->sample_rate, 0, nullptr);
         av_channel_layout_uninit(&in);
-        return rc >= 0 && swr_init(swr) >= 0;
+        if (rc < 0)
+            return false;
+        // A mono file plays at its own level on both sides, not 3 dB down as a centre channel would.
+        static const double monoToStereo[2] = {1.0, 1.0};
+        if (mono && swr_set_matrix(swr, monoToStereo, 1) < 0)
+            return false;
+        return swr_init(swr) >= 0;
     }
 
     qint64 toOutputFrames(int64_t pts, AVRational timeBase) const {
@@ -262,6 +269,13 @@ AudioDecoder::AudioDecoder(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 AudioDecoder::~AudioDecoder() = default;
 
 std::unique_ptr<AudioDecoder> AudioDecoder::open(const QString& path, qint64 offset, qint64 length, int outputRate) {
+    // Nothing is reported while a show plays: a damaged sound simply plays less.
+    static const bool quiet = [] {
+        if (av_log_get_level() > AV_LOG_FATAL)
+            av_log_set_level(AV_LOG_FATAL);
+        return true;
+    }();
+    Q_UNUSED(quiet);
     auto impl = std::make_unique<Impl>();
     impl->outputRate = outputRate;
     if (!impl->openInput(path, offset, length) || !impl->openCodec())

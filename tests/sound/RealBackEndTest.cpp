@@ -1,0 +1,88 @@
+// TSound over the real mixer, pulled in step with virtual time: what a listener would hear.
+#include "../platform/AudioFixtures.h"
+
+#include "platform/Clock.h"
+#include "platform/audio/MixerSoundLibrary.h"
+#include "sound/Sound.h"
+#include "sound/SoundThreads.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace lumi::test {
+
+using sound::TSound;
+
+namespace {
+constexpr int Rate = audio::OutputRate;
+constexpr int SliceMs = 10;
+constexpr int FramesPerMs = Rate / 1000;
+} // namespace
+
+class RealBackEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setClock(&clock);
+        audio::setSoundLibrary(&library);
+        ASSERT_TRUE(library.init(Rate, audio::SoftwareChannels, 1));
+        path = dir.filePath("tone.wav");
+        ASSERT_TRUE(makeTone(path, {"-c:a", "pcm_s16le"}, 2.0));
+    }
+    void TearDown() override {
+        EXPECT_TRUE(sound::waitForSoundThreadsToEnd());
+        audio::setSoundLibrary(nullptr);
+        platform::setClock(nullptr);
+    }
+
+    // Plays `ms` of virtual time: the sound's threads act at their moments, the mixer follows.
+    void listen(int ms) {
+        for (int t = 0; t < ms; t += SliceMs) {
+            sound::runSoundThreadsUntil(clock.nowUs() + SliceMs * 1000);
+            const size_t at = heard.size();
+            heard.resize(at + size_t(SliceMs * FramesPerMs) * 2);
+            library.render(heard.data() + at, SliceMs * FramesPerMs);
+        }
+    }
+    double rmsBetween(int fromMs, int toMs) const { return rmsOf(heard, fromMs * FramesPerMs, toMs * FramesPerMs); }
+
+    platform::VirtualClock clock;
+    audio::MixerSoundLibrary library{audio::MixerSoundLibrary::Output::Pull};
+    QTemporaryDir dir;
+    QString path;
+    std::vector<qint16> heard;
+};
+
+TEST_F(RealBackEndTest, VolumeHalvesTheAmplitude) {
+    TSound sound(path, 0);
+    ASSERT_TRUE(sound.Play(255, 0, 0, false));
+    listen(200);
+    sound.SetVolume(128);
+    listen(200);
+    const double full = peakOf(heard, 50 * FramesPerMs, 200 * FramesPerMs);
+    EXPECT_NEAR(full, 16384, 100);
+    EXPECT_NEAR(peakOf(heard, 250 * FramesPerMs, 400 * FramesPerMs) / full, 128.0 / 255.0, 0.005);
+}
+
+TEST_F(RealBackEndTest, FadeRampsTheOutput) {
+    TSound sound(path, 1);
+    ASSERT_TRUE(sound.Play(4, 0, 0, false));
+    sound.FadeUp(1000, 255); // three steps of 84, 333 ms apart
+    listen(1000);
+    const double full = 16384 / std::sqrt(2.0);
+    EXPECT_NEAR(rmsBetween(20, 320) / full, 88.0 / 255, 0.01);
+    EXPECT_NEAR(rmsBetween(350, 650) / full, 172.0 / 255, 0.01);
+    EXPECT_NEAR(rmsBetween(680, 1000) / full, 1.0, 0.01);
+}
+
+TEST_F(RealBackEndTest, StopPointCutsTheSound) {
+    int ends = 0;
+    TSound sound(path, 0);
+    sound.OnEnd = [&](TSound&) { ++ends; };
+    ASSERT_TRUE(sound.Play(255, 200, 700, false));
+    listen(800);
+    EXPECT_EQ(ends, 1);
+    EXPECT_GT(rmsBetween(0, 490), 10000);
+    EXPECT_EQ(rmsBetween(510, 800), 0.0); // cut at 700 ms of the file, 500 ms after the start
+}
+
+} // namespace lumi::test
