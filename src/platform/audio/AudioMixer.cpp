@@ -260,6 +260,7 @@ void AudioMixer::render(qint16* out, int frames) {
         }
         {
             std::lock_guard lock(m_mutex);
+            ++m_renders;
             std::fill_n(m_accumulator.begin(), size_t(slice) * 2, 0.0f);
             for (Channel& c : m_channels) {
                 if (c.stream == 0 || c.paused)

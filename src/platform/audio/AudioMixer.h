@@ -6,6 +6,7 @@
 #include "platform/audio/AudioDecoder.h"
 
 #include <QtGlobal>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -42,6 +43,8 @@ public:
     void setDecodeOnDemand(bool on) { m_decodeOnDemand = on; }
     // Tops up the stream buffers once; false when none needed anything.
     bool decodeAhead();
+    // Mixing passes begun so far: a pass begun after a change hears it.
+    quint64 renderCount() const { return m_renders; }
 
 private:
     struct Chunk {
@@ -84,6 +87,7 @@ private:
     std::vector<Channel> m_channels;
     int m_nextHandle = 1;
     std::vector<float> m_accumulator; // m_mixBufferFrames stereo frames
+    std::atomic<quint64> m_renders{0};
 };
 
 } // namespace lumi::audio

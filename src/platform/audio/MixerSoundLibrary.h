@@ -43,6 +43,10 @@ public:
     void render(qint16* out, int frames);
     // Frames per device period (0 in pull mode).
     int devicePeriodFrames() const { return m_output.periodFrames(); }
+    quint64 renderCount() const {
+        const auto m = mixer();
+        return m ? m->renderCount() : 0;
+    }
     int mixBufferMs() const { return m_mixBufferMs; }
     int streamBufferMs() const { return m_streamBufferMs; }
 

@@ -6,8 +6,8 @@
 namespace lumi::audio {
 
 namespace {
-// About 23 ms at 44.1 kHz: a volume change reaches the speaker within a period or two.
-constexpr int DevicePeriodFrames = 1024;
+// About 12 ms at 44.1 kHz: a volume change reaches the speaker within a period or two.
+constexpr int DevicePeriodFrames = 512;
 } // namespace
 
 bool SdlAudioOutput::systemAvailable() {
