@@ -25,6 +25,9 @@ public:
 };
 
 class TSlideShow : public TNamedFile {
+    // Declared before Slides, which refers to it when the show owns its list.
+    std::unique_ptr<TSlideList> m_ownSlides;
+
 public:
     // A nil list makes the show create and own one; the thumbnail list is the creator's.
     explicit TSlideShow(TSlideList* slides = nullptr, gfx::ImageList* thumbnails = nullptr);
@@ -55,6 +58,8 @@ public:
     // Reads a show file into this freshly constructed show. False (after a message) when the file is
     // missing or not a show file; a malformed list raises ShowReadError, keeping the slides read so far.
     bool LoadFromFile(const QString& path);
+    // The same from bytes already read; `path` names the file (its folder is the media folder).
+    bool LoadFromData(const QString& path, const QByteArray& bytes);
     // The release that wrote the file last loaded ("8.4"), empty before a load.
     QString release() const { return m_release; }
     void NumberSlides();
@@ -71,7 +76,6 @@ private:
     void convertGeometryToPixels();
     static void forgetUnnamedShow();
 
-    std::unique_ptr<TSlideList> m_ownSlides;
     bool m_playing = false;
     QString m_release;
 };
