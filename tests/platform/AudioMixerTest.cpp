@@ -1,6 +1,7 @@
 #include "AudioFixtures.h"
 
 #include "platform/audio/MixerSoundLibrary.h"
+#include "platform/audio/VideoSoundTrack.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -196,6 +197,40 @@ TEST(AudioDevice, DevicePlaysInRealTime) {
     EXPECT_GT(position, 150);
     EXPECT_LT(position, 1000);
     library.close();
+}
+
+} // namespace lumi::test
+
+namespace lumi::test {
+
+// A video's sound track plays on its own channel, beside two slide sounds that fill the others.
+TEST_F(AudioMixerTest, VideoSoundTrackMixesBesideTheSlideSounds) {
+    const QString video = dir.filePath("clip.mp4");
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                           "testsrc=size=64x48:rate=10:duration=1", "-f", "lavfi", "-i",
+                                           "aevalsrc=0.25*sin(2*PI*440*t):s=44100:d=1", "-shortest", "-c:v",
+                                           "mpeg4", "-c:a", "aac", video}),
+              0);
+    const QString silentVideo = dir.filePath("mute.mp4");
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                           "testsrc=size=64x48:rate=10:duration=1", "-c:v", "mpeg4", silentVideo}),
+              0);
+    audio::setSoundLibrary(&library);
+    const QString wav = tone("a.wav", {"-c:a", "pcm_s16le"});
+    start(wav, 0);
+    start(wav, 0);
+    EXPECT_EQ(library.streamPlayEx(audio::AnyFreeChannel, library.streamOpen(wav, audio::ModeNormal, 0, 0), 0, true), -1);
+
+    auto track = audio::VideoSoundTrack::open(video);
+    ASSERT_TRUE(track);
+    EXPECT_NEAR(track->lengthMs(), 1000, 60);
+    ASSERT_TRUE(track->play());
+    const auto mix = pull(500);
+    EXPECT_NEAR(peakOf(mix, Rate / 5, Rate / 2), 8192, 600);
+    EXPECT_NEAR(track->positionMs(), 500, 1);
+    EXPECT_FALSE(audio::VideoSoundTrack::open(silentVideo));
+    track.reset();
+    audio::setSoundLibrary(nullptr);
 }
 
 } // namespace lumi::test

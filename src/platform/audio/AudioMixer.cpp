@@ -14,9 +14,10 @@ int framesToMs(qint64 frames, int rate) { return int(frames * 1000 / rate); }
 
 AudioMixer::AudioMixer(int rate, int channels, int mixBufferMs, int streamBufferMs)
     : m_rate(rate),
+      m_freeChannels(std::max(channels, 1)),
       m_streamBufferFrames(int(msToFrames(streamBufferMs, rate))),
       m_mixBufferFrames(std::max(1, int(msToFrames(mixBufferMs, rate)))),
-      m_channels(size_t(std::max(channels, 1))),
+      m_channels(size_t(m_freeChannels) + 1),
       m_accumulator(size_t(m_mixBufferFrames) * 2) {}
 
 AudioMixer::~AudioMixer() = default;
@@ -76,8 +77,9 @@ int AudioMixer::play(int channel, int stream, bool paused) {
         return -1;
     freeChannelOf(*s);
     if (channel == -1) {
-        const auto it = std::find_if(m_channels.begin(), m_channels.end(), [](const Channel& c) { return c.stream == 0; });
-        if (it == m_channels.end())
+        const auto end = m_channels.begin() + m_freeChannels;
+        const auto it = std::find_if(m_channels.begin(), end, [](const Channel& c) { return c.stream == 0; });
+        if (it == end)
             return -1;
         channel = int(it - m_channels.begin());
     } else if (channel < 0 || channel >= int(m_channels.size())) {

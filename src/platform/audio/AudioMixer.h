@@ -17,6 +17,7 @@ namespace lumi::audio {
 
 class AudioMixer {
 public:
+    // `channels` free for any stream, plus one that only an explicit request takes (the video track).
     // `mixBufferMs`: the most one mixing pass produces (its accumulator is allocated once, here).
     // `streamBufferMs`: decoded audio kept ahead per stream.
     AudioMixer(int rate, int channels, int mixBufferMs, int streamBufferMs);
@@ -78,6 +79,7 @@ private:
     void mixChannel(Channel& channel, Stream& stream, int frames);
 
     const int m_rate;
+    const int m_freeChannels;
     const int m_streamBufferFrames;
     const int m_mixBufferFrames;
     bool m_decodeOnDemand = false;

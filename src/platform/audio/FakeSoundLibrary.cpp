@@ -113,7 +113,8 @@ bool FakeSoundLibrary::init(int mixRate, int maxSoftwareChannels, int flags) {
     if (!m_deviceAvailable)
         return false;
     m_started = true;
-    m_channels.assign(size_t(std::max(maxSoftwareChannels, 1)), Channel{});
+    m_freeChannels = std::max(maxSoftwareChannels, 1);
+    m_channels.assign(size_t(m_freeChannels) + 1, Channel{}); // and the video track's
     return true;
 }
 
@@ -163,8 +164,9 @@ int FakeSoundLibrary::streamPlayEx(int number, StreamHandle stream, int dspUnit,
     if (it != m_streams.end()) {
         Stream& s = it->second;
         if (number == AnyFreeChannel) {
-            const auto free = std::find_if(m_channels.begin(), m_channels.end(), [](const Channel& c) { return c.stream == 0; });
-            number = free == m_channels.end() ? -1 : int(free - m_channels.begin());
+            const auto end = m_channels.begin() + m_freeChannels;
+            const auto free = std::find_if(m_channels.begin(), end, [](const Channel& c) { return c.stream == 0; });
+            number = free == end ? -1 : int(free - m_channels.begin());
         }
         if (number >= 0 && number < int(m_channels.size())) {
             settle(s);

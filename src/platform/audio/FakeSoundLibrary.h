@@ -78,6 +78,7 @@ private:
     std::map<QString, int> m_lengths;
     std::map<StreamHandle, Stream> m_streams;
     std::vector<Channel> m_channels;
+    int m_freeChannels = 0;
     bool m_deviceAvailable = true;
     bool m_started = false;
     StreamHandle m_nextHandle = 1;

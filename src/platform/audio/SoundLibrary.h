@@ -26,6 +26,9 @@ constexpr int LoopOff = 1;
 constexpr int LoopNormal = 2;
 
 constexpr int AnyFreeChannel = -1;
+// One channel beyond the slide sounds' is kept for the sound track of a video slide; a search for a
+// free channel never takes it.
+constexpr int VideoTrackChannel = SoftwareChannels;
 
 using StreamHandle = int; // 0 = none
 
@@ -37,7 +40,8 @@ public:
     virtual bool available() = 0;
     virtual void setBufferSize(int ms) = 0;
     virtual void setOutput(int outputType) = 0;
-    // Opens the output; false when there is no device. Until then every stream operation fails.
+    // Opens the output with `maxSoftwareChannels` channels plus the video track's; false when there is
+    // no device. Until then every stream operation fails.
     virtual bool init(int mixRate, int maxSoftwareChannels, int flags) = 0;
     // Stops and closes every stream and the output.
     virtual void close() = 0;
