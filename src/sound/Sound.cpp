@@ -260,7 +260,10 @@ void TSound::startFade(int durationMs, int targetVolume) {
         });
         return true;
     };
-    startSoundThread([this, alive, worker, shared, plan, targetVolume, apply] {
+    // Steps fall on the fade's own beat, not on the moment the previous step happened to finish.
+    const qint64 begun = nowUs();
+    startSoundThread([this, alive, worker, shared, plan, targetVolume, apply, begun] {
+        qint64 nextStepUs = begun;
         if (plan.steps == 0) {
             if (!worker->cancelled)
                 apply(targetVolume);
@@ -279,8 +282,10 @@ void TSound::startFade(int durationMs, int targetVolume) {
                     break;
                 if (!apply(next))
                     finished = true;
-                if (!finished)
-                    platform::clock().waitUntilOrStopped(nowUs() + qint64(plan.intervalMs) * 1000, worker->cancelled);
+                if (!finished) {
+                    nextStepUs += qint64(plan.intervalMs) * 1000;
+                    platform::clock().waitUntilOrStopped(nextStepUs, worker->cancelled);
+                }
             }
         }
         if (worker->cancelled)

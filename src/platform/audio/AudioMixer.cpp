@@ -201,6 +201,16 @@ bool AudioMixer::topUp(const std::shared_ptr<Stream>& s, qint64 wanted) {
     return true;
 }
 
+void AudioMixer::prime(int stream) {
+    std::shared_ptr<Stream> s;
+    {
+        std::lock_guard lock(m_mutex);
+        s = findStream(stream);
+    }
+    if (s)
+        topUp(s, DecodeBlockFrames);
+}
+
 bool AudioMixer::decodeAhead() {
     std::vector<std::shared_ptr<Stream>> streams;
     {

@@ -42,6 +42,9 @@ public:
     // streams are topped up first, so a pulled mix never runs dry.
     void render(qint16* out, int frames);
     void setDecodeOnDemand(bool on) { m_decodeOnDemand = on; }
+    // Decodes the first block of a stream at once, so that a channel started right after a seek
+    // has something to play before the feeder comes round.
+    void prime(int stream);
     // Tops up the stream buffers once; false when none needed anything.
     bool decodeAhead();
     // Mixing passes begun so far: a pass begun after a change hears it.

@@ -102,6 +102,8 @@ int MixerSoundLibrary::streamPlayEx(int channel, StreamHandle stream, int /*dspU
 bool MixerSoundLibrary::streamSetTime(StreamHandle stream, int ms) {
     const auto m = mixer();
     const bool ok = m && m->setTime(stream, ms);
+    if (ok && m_outputKind == Output::Device)
+        m->prime(stream);
     m_feedWake.notify_all();
     return ok;
 }
