@@ -4,9 +4,13 @@
 #include "platform/Clock.h"
 #include "platform/audio/MixerSoundLibrary.h"
 #include "sound/Sound.h"
+#include "sound/SoundSystem.h"
 #include "sound/SoundThreads.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace lumi::test {
@@ -83,6 +87,47 @@ TEST_F(RealBackEndTest, StopPointCutsTheSound) {
     EXPECT_EQ(ends, 1);
     EXPECT_GT(rmsBetween(0, 490), 10000);
     EXPECT_EQ(rmsBetween(510, 800), 0.0); // cut at 700 ms of the file, 500 ms after the start
+}
+
+} // namespace lumi::test
+
+namespace lumi::test {
+
+// The whole chain in real time: library started through the device (SDL's dummy driver in tests),
+// a sound fading and ending, its end reported through the main thread's event loop.
+TEST(RealTimeSound, PlaysFadesAndReportsItsEndOnTheMainThread) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("short.wav");
+    ASSERT_TRUE(makeTone(path, {"-c:a", "pcm_s16le"}, 0.6));
+    ASSERT_TRUE(sound::LoadSoundLibrary());
+    sound::StartSoundLibrary(audio::MixBufferMs);
+    ASSERT_TRUE(sound::SoundStarted());
+
+    auto* sound = new TSound(path, 0);
+    sound::CurrentForeSound = sound;
+    qint64 endedAfter = -1;
+    QElapsedTimer timer;
+    sound->OnEnd = [&](TSound& s) {
+        endedAfter = timer.elapsed();
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        sound::CurrentForeSound = nullptr;
+        s.Release();
+    };
+    timer.start();
+    ASSERT_TRUE(sound->Play(4, 0, 0, false));
+    sound->FadeUp(300, 255);
+    bool faded = false;
+    while (endedAfter < 0 && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents();
+        if (sound::CurrentForeSound && sound->GetVolume() == 255)
+            faded = true;
+        QThread::msleep(2);
+    }
+    EXPECT_TRUE(faded);
+    EXPECT_GE(endedAfter, 550);
+    EXPECT_LT(endedAfter, 2000);
+    EXPECT_TRUE(sound::waitForSoundThreadsToEnd());
+    sound::StopSoundLibrary();
 }
 
 } // namespace lumi::test
