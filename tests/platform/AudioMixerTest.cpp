@@ -165,9 +165,13 @@ TEST_F(AudioMixerTest, BrokenFilesFailOrEndEarly) {
     const int noisy = library.streamOpen(garbage, audio::ModeLooping, 0, 0);
     if (noisy != 0)
         library.streamPlayEx(audio::AnyFreeChannel, noisy, 0, false);
-    pull(1500);
-    EXPECT_EQ(library.streamGetTime(cut), library.streamGetLengthMs(cut));
+    const auto mix = pull(1500);
+    // Half a second plays; then the stream is over and reports its length (the demuxer takes the
+    // file's real size over the header's promise).
+    EXPECT_GT(peakOf(mix, Rate * 4 / 10, Rate * 49 / 100), HalfScale * 9 / 10);
+    EXPECT_EQ(peakOf(mix, Rate * 51 / 100, Rate * 6 / 10), 0);
     EXPECT_NEAR(library.streamGetLengthMs(cut), 500, 1);
+    EXPECT_EQ(library.streamGetTime(cut), library.streamGetLengthMs(cut));
 }
 
 TEST_F(AudioMixerTest, NothingOpensBeforeInitOrAfterClose) {

@@ -190,10 +190,9 @@ bool AudioMixer::topUp(const std::shared_ptr<Stream>& s, qint64 wanted) {
     }
     std::lock_guard lock(m_mutex);
     if (got == 0) {
+        // A file that ends short of the length it announced still reports that length once played
+        // out, so that whoever waits for the end position sees it reached.
         s->decoderEnded = true;
-        // A decoder that ends short of the length it announced: the end is where it ended.
-        if (s->length > chunk.start && !loop && chunk.start > 0)
-            s->length = chunk.start;
         return true;
     }
     s->queued += got;
