@@ -131,3 +131,44 @@ TEST(RealTimeSound, PlaysFadesAndReportsItsEndOnTheMainThread) {
 }
 
 } // namespace lumi::test
+
+namespace lumi::test {
+
+// Following the virtual clock (a headless play): the mix is made as time moves, a sound's real length
+// decides when its end is reported, and the mix reaches the sink.
+TEST(FollowingTheClock, SoundEndsAtItsDecodedLengthInVirtualTime) {
+    platform::VirtualClock clock;
+    platform::setClock(&clock);
+    audio::MixerSoundLibrary library(audio::MixerSoundLibrary::Output::FollowClock);
+    audio::setSoundLibrary(&library);
+    std::vector<qint16> heard;
+    library.setSink([&](const qint16* frames, int count) { heard.insert(heard.end(), frames, frames + count * 2); });
+    QTemporaryDir dir;
+    const QString path = dir.filePath("voice.mp3");
+    ASSERT_TRUE(makeTone(path, {"-c:a", "libmp3lame"}, 1.5));
+    ASSERT_TRUE(library.init(Rate, audio::SoftwareChannels, 1));
+    {
+        qint64 endedAt = -1;
+        TSound sound(path, 0);
+        sound.OnEnd = [&](TSound&) { endedAt = clock.nowMs(); };
+        ASSERT_TRUE(sound.Play(128, 0, 0, false));
+        const int length = sound.EndPosition;
+        EXPECT_NEAR(length, 1500, 60);
+        sound::runSoundThreadsUntil(1000 * 1000);
+        EXPECT_EQ(sound.GetPosition(), 1000);
+        sound::runSoundThreadsUntil(3000 * 1000);
+        // The end is reported when the decoded audio runs out (1.5 s), even where the file's announced
+        // length (estimated for MP3) is a little longer.
+        EXPECT_GE(endedAt, 1500);
+        EXPECT_LE(endedAt, length);
+        library.renderUpToClock();
+        ASSERT_EQ(heard.size(), size_t(3 * Rate * 2));
+        EXPECT_NEAR(peakOf(heard, Rate / 2, Rate), 16384 * 128 / 255, 600); // MP3 is lossy
+        EXPECT_EQ(peakOf(heard, Rate * 17 / 10, 3 * Rate), 0);
+    }
+    EXPECT_TRUE(sound::waitForSoundThreadsToEnd());
+    audio::setSoundLibrary(nullptr);
+    platform::setClock(nullptr);
+}
+
+} // namespace lumi::test

@@ -1,5 +1,7 @@
 #include "platform/audio/MixerSoundLibrary.h"
 
+#include "platform/Clock.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -16,7 +18,7 @@ MixerSoundLibrary::MixerSoundLibrary(Output output) : m_outputKind(output) {}
 MixerSoundLibrary::~MixerSoundLibrary() { close(); }
 
 bool MixerSoundLibrary::available() {
-    return m_outputKind == Output::Pull || SdlAudioOutput::systemAvailable();
+    return m_outputKind != Output::Device || SdlAudioOutput::systemAvailable();
 }
 
 void MixerSoundLibrary::setBufferSize(int ms) { m_mixBufferMs = std::clamp(ms, 10, 5000); }
@@ -28,6 +30,32 @@ std::shared_ptr<AudioMixer> MixerSoundLibrary::mixer() const {
     return m_mixer;
 }
 
+std::shared_ptr<AudioMixer> MixerSoundLibrary::active() {
+    auto m = mixer();
+    if (m && m_outputKind == Output::FollowClock)
+        catchUp(*m);
+    return m;
+}
+
+void MixerSoundLibrary::catchUp(AudioMixer& m) {
+    std::lock_guard lock(m_catchUpMutex);
+    const qint64 due = (platform::clock().nowUs() - m_originUs) * m.rate() / 1000000;
+    while (m_renderedFrames < due) {
+        const int frames = int(std::min<qint64>(due - m_renderedFrames, qint64(m_scratch.size() / 2)));
+        m.render(m_scratch.data(), frames);
+        if (m_sink)
+            m_sink(m_scratch.data(), frames);
+        m_renderedFrames += frames;
+    }
+}
+
+void MixerSoundLibrary::renderUpToClock() { active(); }
+
+void MixerSoundLibrary::setSink(Sink sink) {
+    std::lock_guard lock(m_catchUpMutex);
+    m_sink = std::move(sink);
+}
+
 bool MixerSoundLibrary::init(int mixRate, int maxSoftwareChannels, int /*flags*/) {
     if (mixer())
         return true;
@@ -36,6 +64,12 @@ bool MixerSoundLibrary::init(int mixRate, int maxSoftwareChannels, int /*flags*/
     auto made = std::make_shared<AudioMixer>(mixRate, maxSoftwareChannels, m_mixBufferMs, m_streamBufferMs);
     if (m_outputKind == Output::Pull) {
         made->setDecodeOnDemand(true);
+    } else if (m_outputKind == Output::FollowClock) {
+        made->setDecodeOnDemand(true);
+        std::lock_guard lock(m_catchUpMutex);
+        m_originUs = platform::clock().nowUs();
+        m_renderedFrames = 0;
+        m_scratch.assign(size_t(mixRate / 10) * 2, 0); // a tenth of a second per pass
     } else {
         AudioMixer* raw = made.get();
         if (!m_output.open(mixRate, [raw](qint16* out, int frames) { raw->render(out, frames); }))
@@ -78,7 +112,7 @@ void MixerSoundLibrary::feed() {
 void MixerSoundLibrary::streamSetBufferSize(int ms) { m_streamBufferMs = std::clamp(ms, 100, 10000); }
 
 StreamHandle MixerSoundLibrary::streamOpen(const QString& path, int mode, qint64 offset, qint64 length) {
-    const auto m = mixer();
+    const auto m = active();
     if (!m)
         return 0;
     auto decoder = AudioDecoder::open(path, offset, length, m->rate());
@@ -90,17 +124,17 @@ StreamHandle MixerSoundLibrary::streamOpen(const QString& path, int mode, qint64
 }
 
 int MixerSoundLibrary::streamGetLengthMs(StreamHandle stream) {
-    const auto m = mixer();
+    const auto m = active();
     return m ? m->lengthMs(stream) : -1;
 }
 
 int MixerSoundLibrary::streamPlayEx(int channel, StreamHandle stream, int /*dspUnit*/, bool startPaused) {
-    const auto m = mixer();
+    const auto m = active();
     return m ? m->play(channel, stream, startPaused) : -1;
 }
 
 bool MixerSoundLibrary::streamSetTime(StreamHandle stream, int ms) {
-    const auto m = mixer();
+    const auto m = active();
     const bool ok = m && m->setTime(stream, ms);
     if (ok && m_outputKind == Output::Device)
         m->prime(stream);
@@ -109,37 +143,37 @@ bool MixerSoundLibrary::streamSetTime(StreamHandle stream, int ms) {
 }
 
 int MixerSoundLibrary::streamGetTime(StreamHandle stream) {
-    const auto m = mixer();
+    const auto m = active();
     return m ? m->getTime(stream) : -1;
 }
 
 bool MixerSoundLibrary::streamStop(StreamHandle stream) {
-    const auto m = mixer();
+    const auto m = active();
     return m && m->stop(stream);
 }
 
 bool MixerSoundLibrary::streamClose(StreamHandle stream) {
-    const auto m = mixer();
+    const auto m = active();
     return m && m->closeStream(stream);
 }
 
 bool MixerSoundLibrary::setPaused(int channel, bool paused) {
-    const auto m = mixer();
+    const auto m = active();
     return m && m->setPaused(channel, paused);
 }
 
 bool MixerSoundLibrary::setVolume(int channel, int volume) {
-    const auto m = mixer();
+    const auto m = active();
     return m && m->setVolume(channel, volume);
 }
 
 int MixerSoundLibrary::getVolume(int channel) {
-    const auto m = mixer();
+    const auto m = active();
     return m ? m->getVolume(channel) : -1;
 }
 
 bool MixerSoundLibrary::setLoopMode(int channel, int loopMode) {
-    const auto m = mixer();
+    const auto m = active();
     const bool ok = m && m->setLoopMode(channel, loopMode);
     m_feedWake.notify_all();
     return ok;

@@ -1,21 +1,25 @@
 #pragma once
-// The real sound library: FFmpeg decodes, our mixer mixes, SDL plays. In pull mode there is no device:
-// whoever owns the library pulls the mix with `render` (tests, exporting a show to a video file).
+// The real sound library: FFmpeg decodes, our mixer mixes, SDL plays. Without a device the mix is
+// either pulled by its owner with `render` (tests), or made as the shared clock moves and handed to a
+// sink (a headless play in virtual time, exporting a show to a video file).
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/SdlAudioOutput.h"
 #include "platform/audio/SoundLibrary.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace lumi::audio {
 
 class MixerSoundLibrary final : public SoundLibrary {
 public:
-    enum class Output { Device, Pull };
+    enum class Output { Device, Pull, FollowClock };
+    using Sink = std::function<void(const qint16* frames, int count)>;
     explicit MixerSoundLibrary(Output output = Output::Device);
     ~MixerSoundLibrary() override;
 
@@ -39,6 +43,11 @@ public:
     int getVolume(int channel) override;
     bool setLoopMode(int channel, int loopMode) override;
 
+    // FollowClock mode: receives the mix as it is made (stereo frames at the output rate).
+    void setSink(Sink sink);
+    // FollowClock mode: makes the mix up to the clock's present (it is otherwise made on demand,
+    // whenever the library is asked something).
+    void renderUpToClock();
     // Pull mode: the next `frames` stereo frames of the mix (silence when not started).
     void render(qint16* out, int frames);
     // Frames per device period (0 in pull mode).
@@ -52,6 +61,9 @@ public:
 
 private:
     std::shared_ptr<AudioMixer> mixer() const;
+    // The mixer, brought up to the clock's present first when following the clock.
+    std::shared_ptr<AudioMixer> active();
+    void catchUp(AudioMixer& mixer);
     void feed();
 
     const Output m_outputKind;
@@ -62,6 +74,12 @@ private:
     mutable std::mutex m_mutex; // guards m_mixer (the pointer; the mixer locks itself)
     std::shared_ptr<AudioMixer> m_mixer;
     SdlAudioOutput m_output;
+
+    std::mutex m_catchUpMutex; // taken before any lock of the mixer
+    qint64 m_originUs = 0;
+    qint64 m_renderedFrames = 0;
+    std::vector<qint16> m_scratch;
+    Sink m_sink;
 
     std::thread m_feeder;
     std::mutex m_feedMutex;
