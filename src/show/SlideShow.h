@@ -25,6 +25,9 @@ public:
 };
 
 class TSlideShow : public TNamedFile {
+    // Declared before Slides, which refers to it when the show owns its list.
+    std::unique_ptr<TSlideList> m_ownSlides;
+
 public:
     // A nil list makes the show create and own one; the thumbnail list is the creator's.
     explicit TSlideShow(TSlideList* slides = nullptr, gfx::ImageList* thumbnails = nullptr);
@@ -71,7 +74,6 @@ private:
     void convertGeometryToPixels();
     static void forgetUnnamedShow();
 
-    std::unique_ptr<TSlideList> m_ownSlides;
     bool m_playing = false;
     QString m_release;
 };

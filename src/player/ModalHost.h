@@ -1,0 +1,14 @@
+#pragma once
+// A host that runs the player window modally: shows it, dispatches its messages, timers and input
+// until it closes.
+#include "player/PlayerHost.h"
+
+namespace lumi::player {
+
+class ModalHost : public PlayerHost {
+public:
+    // Returns when the window has closed (FormClose has run).
+    virtual void runModal(PlayerEvents& events) = 0;
+};
+
+} // namespace lumi::player
