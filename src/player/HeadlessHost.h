@@ -43,7 +43,10 @@ public:
     QRect canvasRect() const override { return m_canvasRect; }
     QSize screenSize() const override { return m_options.screenSize; }
     void canvasChanged() override;
-    void setCursorVisible(bool visible) override { m_cursorVisible = visible; }
+    void setCursorVisible(bool visible) override {
+        m_cursorVisible = visible;
+        m_cursorHistory.push_back(visible);
+    }
     void showPausePrompt(const QString& resumeCaption) override;
     void hidePausePrompt() override { m_promptVisible = false; }
     MenuCommand popupMenu(QPoint pointer, QPoint at) override;
@@ -57,6 +60,7 @@ public:
     // What a test may look at.
     const QImage& screen() const { return m_screen; }
     bool cursorVisible() const { return m_cursorVisible; }
+    const std::vector<bool>& cursorHistory() const { return m_cursorHistory; }
     bool promptVisible() const { return m_promptVisible; }
     const QString& promptCaption() const { return m_promptCaption; }
     int keepAwakeCount() const { return m_keepAwakeCount; }
@@ -96,6 +100,7 @@ private:
     std::optional<int> m_goToPreselection;
     bool m_closed = false;
     bool m_cursorVisible = true;
+    std::vector<bool> m_cursorHistory;
     bool m_promptVisible = false;
     QString m_promptCaption;
     QString m_helpOpened;

@@ -11,7 +11,8 @@ public:
     virtual ~ZipAccess() = default;
     // The folder entries are extracted into.
     virtual QString ExtrBaseDir() const = 0;
-    // Extracts the entries named (base names); false on any error.
+    // Extracts the entries named (base names). Names the archive does not hold are skipped, as the
+    // zip component does; false only on an error (a damaged archive, a file that cannot be written).
     virtual bool extract(const QStringList& names) = 0;
 };
 

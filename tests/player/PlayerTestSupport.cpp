@@ -27,6 +27,7 @@ player::ComposeFn FakeComposer::fn() const {
         if (preloaded && !preloaded->isEmpty())
             picture = QImage::fromData(*preloaded);
         c.hadPicture = !picture.isNull();
+        c.picture = picture;
         if (c.hadPicture) {
             QPainter p(&bitmap);
             p.drawImage(bitmap.rect(), picture);
@@ -112,7 +113,7 @@ bool FolderZip::extract(const QStringList& names) {
     for (const QString& name : names) {
         const QString from = QDir(m_archive).filePath(name);
         if (!QFile::exists(from))
-            return false;
+            continue;
         const QString to = QDir(m_work).filePath(name);
         QFile::remove(to);
         if (!QFile::copy(from, to))
@@ -151,6 +152,7 @@ int ShowRun::play(int startIndex, player::ZipAccess* zip) {
         menuPopups = host.menuPopups();
         goToPreselection = host.lastGoToPreselection();
         cursorVisibleAtEnd = host.cursorVisible();
+        cursorHistory = host.cursorHistory();
         keepAwakeCount = host.keepAwakeCount();
     }
     platform::setClock(nullptr);

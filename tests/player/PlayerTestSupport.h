@@ -24,6 +24,7 @@ struct FakeComposer {
         QString file;
         QStringList captions;
         bool hadPicture = false;
+        QImage picture; // the preloaded picture, decoded
     };
     std::shared_ptr<std::vector<Composed>> composed = std::make_shared<std::vector<Composed>>();
     // Extracted-pictures check: what the working folder held right when a slide was composed.
@@ -110,6 +111,7 @@ struct ShowRun {
     int menuPopups = 0;
     std::optional<int> goToPreselection;
     bool cursorVisibleAtEnd = true;
+    std::vector<bool> cursorHistory;
     int keepAwakeCount = 0;
 };
 
