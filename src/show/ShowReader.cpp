@@ -123,14 +123,24 @@ bool TSlideShow::LoadFromFile(const QString& path) {
                             QStringLiteral("Slide Show file ") + path + QStringLiteral(" cannot be found."));
         return false;
     }
-    ReadContext ctx;
-    ctx.mediaFolder = storedPathPart(path);
-
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ShowReadError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
-    ShowStream stream(file.readAll());
+    // The file is read front to back once: map it rather than copy it.
+    if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        const bool loaded = LoadFromData(path, QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size()));
+        file.unmap(mapped);
+        return loaded;
+    }
+    const QByteArray bytes = file.readAll();
     file.close();
+    return LoadFromData(path, bytes);
+}
+
+bool TSlideShow::LoadFromData(const QString& path, const QByteArray& bytes) {
+    ReadContext ctx;
+    ctx.mediaFolder = storedPathPart(path);
+    ShowStream stream(bytes);
 
     char header[HeaderSize] = {};
     stream.readRaw(header, HeaderSize);

@@ -61,7 +61,8 @@ qint64 ShowStream::readRaw(void* dst, qint64 n) {
 QByteArray ShowStream::readBlock(qint64 n) {
     if (n < 0 || n > remaining())
         throw ShowReadError(kReadError);
-    QByteArray block = m_data.mid(m_pos, n);
+    // A view into the file's bytes, valid as long as the stream.
+    QByteArray block = QByteArray::fromRawData(m_data.constData() + m_pos, qsizetype(n));
     m_pos += n;
     return block;
 }

@@ -53,7 +53,8 @@ public:
         return value;
     }
 
-    // Exactly n bytes, or ShowReadError (a block that must be whole, like a thumbnail bitmap).
+    // Exactly n bytes, or ShowReadError (a block that must be whole, like a thumbnail bitmap). The block
+    // shares the stream's memory: use it while the stream lives.
     QByteArray readBlock(qint64 n);
 
     void readListBegin();

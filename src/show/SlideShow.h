@@ -58,6 +58,8 @@ public:
     // Reads a show file into this freshly constructed show. False (after a message) when the file is
     // missing or not a show file; a malformed list raises ShowReadError, keeping the slides read so far.
     bool LoadFromFile(const QString& path);
+    // The same from bytes already read; `path` names the file (its folder is the media folder).
+    bool LoadFromData(const QString& path, const QByteArray& bytes);
     // The release that wrote the file last loaded ("8.4"), empty before a load.
     QString release() const { return m_release; }
     void NumberSlides();
