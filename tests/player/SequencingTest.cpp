@@ -162,3 +162,11 @@ TEST(Letterbox, FitsTheShowsAspectRatioThroughTwipsAndCentres) {
     for (const Case& c : cases)
         EXPECT_EQ(player::letterboxCanvas(c.window, c.aspect, c.dpi), c.want) << c.window.width() << "x" << c.window.height();
 }
+
+TEST(Sequencing, KeepAwakeEveryTwoSecondsWhileTheShowRuns) {
+    auto show = test::makeShow(2, 5000);
+    ShowRun run(*show);
+    run.play();
+    // The show runs from 0 to 10250 ms: keep-awake at 2000, 4000, 6000, 8000 and 10000.
+    EXPECT_EQ(run.keepAwakeCount, 5);
+}

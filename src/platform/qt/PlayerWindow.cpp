@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -51,6 +52,14 @@ constexpr std::array<std::pair<int, int>, 9> kKeys{{
     {Qt::Key_F1, vk::F1},
 }};
 
+// A program named *.scr runs like any other but shows no task-bar entry.
+Qt::WindowFlags playerWindowFlags() {
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    if (QFileInfo(QCoreApplication::applicationFilePath()).suffix().toLower() == u"scr")
+        flags |= Qt::Tool;
+    return flags;
+}
+
 } // namespace
 
 int virtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
@@ -65,7 +74,7 @@ int virtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
 }
 
 TSlidePrepForm::TSlidePrepForm(double aspectRatio, CellPainter cellPainter)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_aspectRatio(aspectRatio),
+    : QWidget(nullptr, playerWindowFlags()), m_aspectRatio(aspectRatio),
       m_cellPainter(std::move(cellPainter)), m_slideTimer(new QTimer(this)), m_screenSaverTimer(new QTimer(this)),
       m_btnResume(new QPushButton(this)), m_btnAbort(new QPushButton(QStringLiteral("Click here to abort."), this)),
       m_keepAwake(std::make_unique<PlayerKeepAwake>()), m_media(std::make_unique<PlayerMediaPlayer>(*this)) {
