@@ -168,3 +168,15 @@ TEST(Video, UnplayableVideoIsReportedAndTheSlideWaitsForTheViewer) {
     EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("clip.avi")));
     EXPECT_EQ(run.recorder.stepTimes(), (std::vector<qint64>{250, 1250, 20000}));
 }
+
+TEST(Video, PauseDuringAVideoInterruptsItAndResumeShowsTheNextSlide) {
+    Packaged p(3);
+    ASSERT_FALSE(makeVideo(p.archive.filePath(QStringLiteral("clip.avi")), 2).isEmpty());
+    p.show->slide(1)->FileName = QStringLiteral("C:\\Shows\\clip.avi");
+    ShowRun run(*p.show);
+    // The video starts at 1250; the pause at 1750 cuts the slide short like every pause does.
+    run.keys("1750:P,5000:Resume").until(9000).play(0, p.zip.get());
+    EXPECT_EQ(run.recorder.of("pause").size(), 1u);
+    EXPECT_TRUE(run.recorder.of("video-end").empty());
+    EXPECT_EQ(run.recorder.stepTimes(), (std::vector<qint64>{250, 1250, 5000}));
+}
