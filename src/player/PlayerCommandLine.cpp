@@ -92,6 +92,11 @@ bool parsePlayerOptions(const QStringList& args, PlayerOptions& options, QString
         } else if (a == u"--keys") {
             if (!value(options.keys))
                 return false;
+            QString scriptError;
+            if (!parseKeyScript(options.keys, scriptError)) {
+                error = QStringLiteral("--keys: %1").arg(scriptError);
+                return false;
+            }
         } else if (a == u"--until") {
             if (!value(v))
                 return false;
