@@ -28,11 +28,14 @@ public:
             return;
         const bool selected = option.state.testFlag(QStyle::State_Selected);
         p->save();
+        // The list prepares the painter: its brush fills the cell, its pen draws the text.
+        p->setBrush(selected ? option.palette.highlight() : option.palette.button());
+        p->setPen(selected ? option.palette.highlightedText().color() : option.palette.buttonText().color());
         if (m_painter) {
             m_painter(*p, *m_show.slide(i), i, selected, option.rect);
         } else {
             // Without a cell painter: the stored thumbnail and the slide number.
-            p->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.button());
+            p->fillRect(option.rect, p->brush());
             QImage thumbnail;
             m_show.slide(i)->GetThumbnail(thumbnail);
             if (!thumbnail.isNull())
