@@ -1,8 +1,10 @@
 #include "player/HeadlessHost.h"
 
 #include "player/Letterbox.h"
+#include "player/SlideSounds.h"
 #include "platform/video/VideoPlayer.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
 
@@ -241,8 +243,10 @@ void HeadlessHost::runModal(PlayerEvents& events) {
     m_closed = false;
     events.FormShow();
     events.FormActivate();
-    enum class Source { Input, SlideTimer, Video, ScreenSaver };
+    enum class Source { Input, SlideTimer, Video, Sound, ScreenSaver };
     while (!m_closed) {
+        // Whatever other threads handed to the main thread through Qt's queue is handled first.
+        QCoreApplication::sendPostedEvents();
         if (!m_posted.empty()) {
             const PlayerMessage message = m_posted.front();
             m_posted.pop_front();
@@ -276,6 +280,8 @@ void HeadlessHost::runModal(PlayerEvents& events) {
         if (m_timers[int(PlayerTimer::Slide)].enabled)
             consider(m_timers[int(PlayerTimer::Slide)].dueUs, Source::SlideTimer);
         consider(m_media->nextEventUs(), Source::Video);
+        if (m_sounds)
+            consider(m_sounds->nextReportUs(), Source::Sound);
         if (!best) {
             // Only the keep-awake timer is left: the show waits for a viewer who will not come.
             stop(events);
@@ -301,6 +307,9 @@ void HeadlessHost::runModal(PlayerEvents& events) {
         }
         case Source::Video:
             m_media->fire();
+            break;
+        case Source::Sound:
+            m_sounds->deliverDueReports();
             break;
         case Source::ScreenSaver: {
             Timer& t = m_timers[int(PlayerTimer::ScreenSaver)];

@@ -35,6 +35,7 @@ public:
     ~HeadlessHost() override;
 
     void runModal(PlayerEvents& events) override;
+    void attachSounds(SlideSounds* sounds) override { m_sounds = sounds; }
 
     // PlayerHost
     void postMessage(PlayerMessage message) override;
@@ -107,6 +108,7 @@ private:
     int m_keepAwakeCount = 0;
     int m_menuPopups = 0;
     std::unique_ptr<HeadlessMediaPlayer> m_media;
+    SlideSounds* m_sounds = nullptr;
 };
 
 } // namespace lumi::player

@@ -5,8 +5,12 @@
 
 namespace lumi::player {
 
+class SlideSounds;
+
 class ModalHost : public PlayerHost {
 public:
+    // The sounds of the run, for a host that drives time itself.
+    virtual void attachSounds(SlideSounds* sounds) { (void)sounds; }
     // Returns when the window has closed (FormClose has run).
     virtual void runModal(PlayerEvents& events) = 0;
 };

@@ -32,7 +32,9 @@ int PlayShow(show::TSlideShow& show, int startIndex, ZipAccess* zipComponent, Mo
                 show.setPlaying(false);
             }
         } teardown{host, sounds, show};
+        host.attachSounds(&sounds);
         host.runModal(window);
+        host.attachSounds(nullptr);
         result = window.ResultIndex();
     }
     return result;

@@ -4,6 +4,8 @@
 // "no sound" rows; the sound back end derives from it and fills these in.
 #include "show/Slide.h"
 
+#include <optional>
+
 namespace lumi::player {
 
 // Reports that move the show on; the core implements them.
@@ -53,6 +55,12 @@ public:
     virtual void resumeAll() {}
     virtual void StopSounds() {}
     virtual void SyncSoundsTo(int index) { (void)index; }
+
+    // Under the virtual clock: when the sound side next has a report due (an end, a sync point, the
+    // end of a fade), in clock microseconds, so that the headless host stops time there; then it calls
+    // deliverDueReports on the main thread, which reports what is due through events().
+    virtual std::optional<qint64> nextReportUs() const { return std::nullopt; }
+    virtual void deliverDueReports() {}
 
 protected:
     SoundEvents* events() const { return m_events; }
