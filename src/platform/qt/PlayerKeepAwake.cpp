@@ -17,7 +17,7 @@ const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 
 } // namespace
 
-PlayerKeepAwake::PlayerKeepAwake() = default;
+PlayerKeepAwake::PlayerKeepAwake(const QDBusConnection& bus) : m_bus(bus) {}
 
 PlayerKeepAwake::~PlayerKeepAwake() { release(); }
 
@@ -31,12 +31,11 @@ void PlayerKeepAwake::poke() {
 }
 
 bool PlayerKeepAwake::inhibit() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kService)) {
+    if (!m_bus.isConnected() || !m_bus.interface() || !m_bus.interface()->isServiceRegistered(kService)) {
         m_serviceMissing = true;
         return false;
     }
-    QDBusInterface saver(kService, kPath, kService, bus);
+    QDBusInterface saver(kService, kPath, kService, m_bus);
     const QDBusReply<quint32> reply =
         saver.call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(), QStringLiteral("Playing a slide show"));
     if (!reply.isValid()) {
@@ -50,7 +49,7 @@ bool PlayerKeepAwake::inhibit() {
 void PlayerKeepAwake::release() {
     if (m_cookie == 0)
         return;
-    QDBusInterface saver(kService, kPath, kService, QDBusConnection::sessionBus());
+    QDBusInterface saver(kService, kPath, kService, m_bus);
     saver.call(QStringLiteral("UnInhibit"), m_cookie);
     m_cookie = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the display awake while the player is in front: the desktop's screen-saver inhibit over
 // D-Bus, held until released, or else the X11 screen-saver reset at every poke.
+#include <QDBusConnection>
 #include <QtGlobal>
 #include <memory>
 
@@ -8,7 +9,8 @@ namespace lumi::platform::qt {
 
 class PlayerKeepAwake {
 public:
-    PlayerKeepAwake();
+    // The desktop's session bus unless another one is given.
+    explicit PlayerKeepAwake(const QDBusConnection& bus = QDBusConnection::sessionBus());
     ~PlayerKeepAwake(); // releases
     PlayerKeepAwake(const PlayerKeepAwake&) = delete;
     PlayerKeepAwake& operator=(const PlayerKeepAwake&) = delete;
@@ -25,6 +27,7 @@ private:
     bool inhibit();
     void resetX11ScreenSaver();
 
+    QDBusConnection m_bus;
     quint32 m_cookie = 0;
     bool m_serviceMissing = false;
     int m_pokes = 0;
