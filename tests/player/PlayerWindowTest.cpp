@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -113,4 +115,41 @@ TEST(PlayerWindow, KeyTranslation) {
     EXPECT_EQ(virtualKeyOf(Qt::Key_1, Qt::KeypadModifier), player::vk::Numpad1);
     EXPECT_EQ(virtualKeyOf(Qt::Key_1, Qt::NoModifier), 0);
     EXPECT_EQ(virtualKeyOf(Qt::Key_P, Qt::ShiftModifier), player::vk::P);
+}
+
+TEST(PlayerWindow, VideoSlidePlaysInItsFrameUntilItEnds) {
+    QTemporaryDir dir;
+    const QString clip = dir.filePath(QStringLiteral("clip.avi"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("color=c=red:duration=1:size=80x60:rate=10"),
+                                            QStringLiteral("-c:v"), QStringLiteral("mjpeg"), clip});
+    ASSERT_TRUE(ffmpeg.waitForFinished(30000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0);
+    auto show = test::makeShow(2, 300);
+    TSlide& video = *show->slide(0);
+    video.FileName = clip;
+    video.Additional_Time = 200;
+    video.FrameLeft = 10;
+    video.FrameTop = 10;
+    video.FrameWidth = 80;
+    video.FrameHeight = 60;
+    platform::qt::TSlidePrepForm window(show->AspectRatio);
+    WindowRun run;
+    QImage during;
+    QTimer::singleShot(700, &window, [&] { during = window.grabScreen(); });
+    QTimer::singleShot(10000, &window, [&] { window.close(); });
+    run.play(*show, window);
+    ASSERT_EQ(run.recorder.of("video-end").size(), 1u);
+    const auto steps = run.recorder.stepTimes();
+    ASSERT_EQ(steps.size(), 2u);
+    // The video's second, then the slide's Additional_Time (real time: allow for a busy machine).
+    EXPECT_GE(steps[1] - steps[0], 1000 + 200);
+    EXPECT_LT(steps[1] - steps[0], 4000);
+    ASSERT_FALSE(during.isNull());
+    const QPoint inFrame = window.canvasRect().topLeft() + QPoint(50, 40);
+    const QColor c = during.pixelColor(inFrame);
+    EXPECT_GT(c.red(), 200);
+    EXPECT_LT(c.green(), 60);
 }
