@@ -1,8 +1,8 @@
 // The player's step: from the slide timer firing to the first transition frame on screen, with the
 // next slide composed ahead (the goal is under 5 ms at 1920 x 1080).
+#include "platform/Clock.h"
 #include "player/HeadlessHost.h"
 #include "player/PlayerCore.h"
-#include "platform/Clock.h"
 #include "show/SlideShow.h"
 
 #include <QGuiApplication>
@@ -50,8 +50,8 @@ void StepToFirstFrame(benchmark::State& state) {
             changed = QRegion(bitmap.rect());
         },
         // The transition's first frame: the whole new picture.
-        [](show::TTransition&, const QImage& newBitmap, transitions::TransitionSurface& control, show::TSlide*,
-           const transitions::AbortQuery&, const std::vector<quint8>&) {
+        [](show::TTransition&, const QImage& newBitmap, transitions::TransitionSurface& control,
+           show::TSlide*, const transitions::AbortQuery&, const std::vector<quint8>&) {
             control.beginOverlay();
             control.canvas() = newBitmap;
             control.present(newBitmap, newBitmap.rect());
@@ -75,7 +75,11 @@ void StepToFirstFrame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(StepToFirstFrame)->Args({1920, 1080})->Args({1280, 720})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StepToFirstFrame)
+    ->Args({1920, 1080})
+    ->Args({1280, 720})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -21,14 +21,12 @@ constexpr std::array<DurationRule, 6> kRules{{
 
 const DurationRule& durationRule(quint8 duration) {
     for (const DurationRule& rule : kRules)
-        if (rule.duration == duration)
-            return rule;
+        if (rule.duration == duration) return rule;
     return kRules[0];
 }
 
 int timerSlice(int remainingMs) {
-    if (remainingMs < 1)
-        return 1;
+    if (remainingMs < 1) return 1;
     return remainingMs >= MaxTimerSliceMs ? MaxTimerSliceMs : remainingMs;
 }
 

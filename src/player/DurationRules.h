@@ -10,8 +10,8 @@ enum class TimeRule { Unchanged, TimeLeft, SyncFallback };
 
 struct DurationRule {
     show::TSlideDurationType duration;
-    int soundRole;        // the sound the rule waits for (0 foreground, 1 background), or -1
-    SoundWait withSound;  // with that sound playing: the timer stays off and this report ends the slide
+    int soundRole;         // the sound the rule waits for (0 foreground, 1 background), or -1
+    SoundWait withSound;   // with that sound playing: the timer stays off and this report ends the slide
     TimeRule withoutSound; // otherwise: what RemainingTime becomes
     bool timerWithoutSound;
 };

@@ -1,8 +1,8 @@
 #include "player/HeadlessHost.h"
 
+#include "platform/video/VideoPlayer.h"
 #include "player/Letterbox.h"
 #include "player/SlideSounds.h"
-#include "platform/video/VideoPlayer.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -19,30 +19,26 @@ public:
     bool open(const QString& fileName, const QRect& displayRect, QString& error) override {
         close();
         m_file = platform::video::VideoPlayerFile::open(fileName, error);
-        if (!m_file)
-            return false;
+        if (!m_file) return false;
         m_rect = displayRect;
         m_positionUs = 0;
         m_haveFrame = m_file->nextFrame(m_frame, m_framePtsMs);
         return true;
     }
     void play() override {
-        if (!m_file)
-            return;
+        if (!m_file) return;
         m_playing = true;
         m_paused = false;
         m_startUs = m_host.m_clock->nowUs() - m_positionUs;
     }
     void pause() override {
-        if (!m_playing)
-            return;
+        if (!m_playing) return;
         m_positionUs = m_host.m_clock->nowUs() - m_startUs;
         m_playing = false;
         m_paused = true;
     }
     void resume() override {
-        if (m_paused)
-            play();
+        if (m_paused) play();
     }
     void close() override {
         m_file.reset();
@@ -54,11 +50,9 @@ public:
 
     // When something happens next: the next picture is due, or the end.
     std::optional<qint64> nextEventUs() const {
-        if (!m_playing)
-            return std::nullopt;
+        if (!m_playing) return std::nullopt;
         const qint64 endUs = m_startUs + m_file->durationMs() * 1000;
-        if (m_haveFrame)
-            return std::min(endUs, m_startUs + m_framePtsMs * 1000);
+        if (m_haveFrame) return std::min(endUs, m_startUs + m_framePtsMs * 1000);
         return endUs;
     }
 
@@ -107,30 +101,30 @@ HeadlessHost::HeadlessHost(HeadlessOptions options) : m_options(std::move(option
 
 HeadlessHost::~HeadlessHost() {
     m_media.reset();
-    if (m_ownClock)
-        platform::setClock(nullptr);
+    if (m_ownClock) platform::setClock(nullptr);
 }
 
-MediaPlayer& HeadlessHost::mediaPlayer() { return *m_media; }
+MediaPlayer& HeadlessHost::mediaPlayer() {
+    return *m_media;
+}
 
-void HeadlessHost::postMessage(PlayerMessage message) { m_posted.push_back(message); }
+void HeadlessHost::postMessage(PlayerMessage message) {
+    m_posted.push_back(message);
+}
 
 void HeadlessHost::setTimer(PlayerTimer timer, bool enabled, int intervalMs) {
     Timer& t = m_timers[int(timer)];
     t.enabled = enabled;
     t.intervalUs = qint64(std::max(intervalMs, 1)) * 1000;
-    if (enabled)
-        t.dueUs = m_clock->nowUs() + t.intervalUs;
+    if (enabled) t.dueUs = m_clock->nowUs() + t.intervalUs;
 }
 
 void HeadlessHost::emitScreen() {
-    if (m_options.frameSink)
-        m_options.frameSink(m_screen, m_clock->nowMs());
+    if (m_options.frameSink) m_options.frameSink(m_screen, m_clock->nowMs());
 }
 
 void HeadlessHost::canvasChanged() {
-    if (m_overlay)
-        return;
+    if (m_overlay) return;
     QPainter p(&m_screen);
     p.drawImage(m_canvasRect.topLeft(), m_canvas);
     p.end();
@@ -177,7 +171,8 @@ PlayerHost::WaitingInput HeadlessHost::peekInput() {
             return waiting;
         }
         using K = ScriptedInput::Kind;
-        if (input.kind == K::Click || input.kind == K::RightClick || input.kind == K::Resume || input.kind == K::Abort)
+        if (input.kind == K::Click || input.kind == K::RightClick || input.kind == K::Resume ||
+            input.kind == K::Abort)
             waiting.mouseDown = true;
     }
     return waiting;
@@ -199,12 +194,10 @@ void HeadlessHost::dispatchInput(PlayerEvents& events, const ScriptedInput& inpu
         events.menuCommand(input.menu);
         break;
     case K::Resume:
-        if (m_promptVisible)
-            events.btnResumeClick();
+        if (m_promptVisible) events.btnResumeClick();
         break;
     case K::Abort:
-        if (m_promptVisible)
-            events.btnAbortClick();
+        if (m_promptVisible) events.btnAbortClick();
         break;
     case K::GoTo:
     case K::GoToCancel:
@@ -280,8 +273,7 @@ void HeadlessHost::runModal(PlayerEvents& events) {
         if (m_timers[int(PlayerTimer::Slide)].enabled)
             consider(m_timers[int(PlayerTimer::Slide)].dueUs, Source::SlideTimer);
         consider(m_media->nextEventUs(), Source::Video);
-        if (m_sounds)
-            consider(m_sounds->nextReportUs(), Source::Sound);
+        if (m_sounds) consider(m_sounds->nextReportUs(), Source::Sound);
         if (!best) {
             // Only the keep-awake timer is left: the show waits for a viewer who will not come.
             stop(events);

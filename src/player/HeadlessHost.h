@@ -1,9 +1,9 @@
 #pragma once
 // The player without a window: virtual time, scripted input, every presented frame handed to a sink.
 // Messages, timers and input are dispatched in the order the window would see them.
+#include "platform/Clock.h"
 #include "player/KeyScript.h"
 #include "player/ModalHost.h"
-#include "platform/Clock.h"
 
 #include <QImage>
 #include <deque>

@@ -13,41 +13,40 @@ using namespace lumi::show;
 
 namespace {
 
-bool missing(const QString& path) { return !QFileInfo::exists(path); }
+bool missing(const QString& path) {
+    return !QFileInfo::exists(path);
+}
 
 // The entries of the archive that slide `c` needs and the working folder lacks.
 QStringList neededEntries(const TSlide& c) {
     QStringList names;
-    if (!c.FileNamePart().isEmpty() && missing(c.FileName))
-        names << c.FileNamePart();
+    if (!c.FileNamePart().isEmpty() && missing(c.FileName)) names << c.FileNamePart();
     if (c.Background.Use_Texture) {
         const QString texture = c.Background.Texture.trimmed();
         const QString name = storedNamePart(texture).toLower();
-        if (!name.isEmpty() && missing(texture))
-            names << name;
+        if (!name.isEmpty() && missing(texture)) names << name;
     }
     for (const TSlideSound* sound : {&c.ForeSound, &c.BackSound}) {
-        if (!sound->Play_Sound)
-            continue;
+        if (!sound->Play_Sound) continue;
         const QString name = sound->FileNamePart().trimmed();
-        if (!name.isEmpty() && missing(sound->FileName))
-            names << name;
+        if (!name.isEmpty() && missing(sound->FileName)) names << name;
     }
     return names;
 }
 
 } // namespace
 
-TImageLoadThread::TImageLoadThread(TSlideShow& currentShow, ZipAccess* zipComponent, QByteArray& pictureStream,
-                                   TSlide& slide)
-    : m_currentShow(currentShow), m_zipComponent(zipComponent), m_pictureStream(pictureStream), m_slide(slide),
-      m_thread([this] { Execute(); }) {}
+TImageLoadThread::TImageLoadThread(TSlideShow& currentShow, ZipAccess* zipComponent,
+                                   QByteArray& pictureStream, TSlide& slide)
+    : m_currentShow(currentShow), m_zipComponent(zipComponent), m_pictureStream(pictureStream),
+      m_slide(slide), m_thread([this] { Execute(); }) {}
 
-TImageLoadThread::~TImageLoadThread() { waitFor(); }
+TImageLoadThread::~TImageLoadThread() {
+    waitFor();
+}
 
 int TImageLoadThread::waitFor() {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
     return m_returnValue;
 }
 
@@ -67,12 +66,10 @@ void TImageLoadThread::Execute() {
             path.clear();
         }
     }
-    if (path.isEmpty() || isVideoFile(path))
-        return;
+    if (path.isEmpty() || isVideoFile(path)) return;
     try {
         m_pictureStream.clear();
-        if (!restorePicture(path, m_pictureStream))
-            m_returnValue = 1;
+        if (!restorePicture(path, m_pictureStream)) m_returnValue = 1;
     } catch (...) {
         m_returnValue = 1;
     }

@@ -16,26 +16,16 @@ struct Name {
 
 using K = ScriptedInput::Kind;
 constexpr std::array<Name, 20> kNames{{
-    {"Right", K::Key, vk::Right, MenuCommand::None},
-    {"Left", K::Key, vk::Left, MenuCommand::None},
-    {"Enter", K::Key, vk::Return, MenuCommand::None},
-    {"Backspace", K::Key, vk::Back, MenuCommand::None},
-    {"Space", K::Key, vk::Space, MenuCommand::None},
-    {"P", K::Key, vk::P, MenuCommand::None},
-    {"Pause", K::Key, vk::Pause, MenuCommand::None},
-    {"Esc", K::Key, vk::Escape, MenuCommand::None},
-    {"F1", K::Key, vk::F1, MenuCommand::None},
-    {"NumPad1", K::Key, vk::Numpad1, MenuCommand::None},
-    {"Click", K::Click, 0, MenuCommand::None},
-    {"RightClick", K::RightClick, 0, MenuCommand::None},
-    {"Menu:Back", K::Menu, 0, MenuCommand::Back},
-    {"Menu:Forward", K::Menu, 0, MenuCommand::Forward},
-    {"Menu:Pause", K::Menu, 0, MenuCommand::Pause},
-    {"Menu:Stop", K::Menu, 0, MenuCommand::Stop},
-    {"Menu:GoTo", K::Menu, 0, MenuCommand::GoToSlide},
-    {"Resume", K::Resume, 0, MenuCommand::None},
-    {"Abort", K::Abort, 0, MenuCommand::None},
-    {"GoTo:Cancel", K::GoToCancel, 0, MenuCommand::None},
+    {"Right", K::Key, vk::Right, MenuCommand::None},   {"Left", K::Key, vk::Left, MenuCommand::None},
+    {"Enter", K::Key, vk::Return, MenuCommand::None},  {"Backspace", K::Key, vk::Back, MenuCommand::None},
+    {"Space", K::Key, vk::Space, MenuCommand::None},   {"P", K::Key, vk::P, MenuCommand::None},
+    {"Pause", K::Key, vk::Pause, MenuCommand::None},   {"Esc", K::Key, vk::Escape, MenuCommand::None},
+    {"F1", K::Key, vk::F1, MenuCommand::None},         {"NumPad1", K::Key, vk::Numpad1, MenuCommand::None},
+    {"Click", K::Click, 0, MenuCommand::None},         {"RightClick", K::RightClick, 0, MenuCommand::None},
+    {"Menu:Back", K::Menu, 0, MenuCommand::Back},      {"Menu:Forward", K::Menu, 0, MenuCommand::Forward},
+    {"Menu:Pause", K::Menu, 0, MenuCommand::Pause},    {"Menu:Stop", K::Menu, 0, MenuCommand::Stop},
+    {"Menu:GoTo", K::Menu, 0, MenuCommand::GoToSlide}, {"Resume", K::Resume, 0, MenuCommand::None},
+    {"Abort", K::Abort, 0, MenuCommand::None},         {"GoTo:Cancel", K::GoToCancel, 0, MenuCommand::None},
 }};
 
 } // namespace
@@ -54,7 +44,8 @@ std::optional<std::vector<ScriptedInput>> parseKeyScript(const QString& script, 
         const QString name = entry.mid(colon + 1);
         ScriptedInput input;
         input.ms = ms;
-        const auto it = std::find_if(kNames.begin(), kNames.end(), [&](const Name& n) { return name == QLatin1String(n.text); });
+        const auto it = std::find_if(kNames.begin(), kNames.end(),
+                                     [&](const Name& n) { return name == QLatin1String(n.text); });
         if (it != kNames.end()) {
             input.kind = it->kind;
             input.key = it->key;

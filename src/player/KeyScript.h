@@ -12,8 +12,8 @@ struct ScriptedInput {
     enum class Kind { Key, Click, RightClick, Menu, Resume, Abort, GoTo, GoToCancel };
     qint64 ms = 0;
     Kind kind = Kind::Key;
-    int key = 0;                            // Key: the virtual-key code; GoTo: the slide index
-    MenuCommand menu = MenuCommand::None;   // Menu
+    int key = 0;                          // Key: the virtual-key code; GoTo: the slide index
+    MenuCommand menu = MenuCommand::None; // Menu
 };
 
 // Names: Right, Left, Enter, Backspace, Space, P, Pause, Esc, F1, NumPad1; Click, RightClick;

@@ -15,12 +15,13 @@ inline int mulDiv(long long a, long long b, long long c) {
     const long long q = (std::llabs(n) + std::llabs(c) / 2) / std::llabs(c);
     return int(((n < 0) != (c < 0)) ? -q : q);
 }
-inline int roundHalfAway(double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+inline int roundHalfAway(double v) {
+    return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+}
 } // namespace detail
 
 inline QRect letterboxCanvas(QSize window, double aspectRatio, int dpi) {
-    if (window.isEmpty() || aspectRatio <= 0 || dpi <= 0)
-        return QRect(QPoint(0, 0), window);
+    if (window.isEmpty() || aspectRatio <= 0 || dpi <= 0) return QRect(QPoint(0, 0), window);
     const int twipsWidth = detail::mulDiv(window.width(), 1440, dpi);
     const int twipsHeight = -detail::mulDiv(window.height(), 1440, dpi);
     int width = twipsWidth;

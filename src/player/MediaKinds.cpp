@@ -21,7 +21,8 @@ constexpr int kLastProgramKind = 51;
 
 int pictureKindOf(const QString& fileName) {
     const int dot = fileName.lastIndexOf(u'.');
-    const int sep = std::max({fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'), fileName.lastIndexOf(u':')});
+    const int sep =
+        std::max({fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'), fileName.lastIndexOf(u':')});
     QString ext = (dot > sep ? fileName.mid(dot + 1) : fileName).toLower();
     if (ext == u"jpeg")
         ext = QStringLiteral("jpg");
@@ -30,12 +31,13 @@ int pictureKindOf(const QString& fileName) {
     const QByteArray latin = ext.toLatin1();
     const std::string_view wanted(latin.constData(), size_t(latin.size()));
     for (size_t i = 0; i < kExtensions.size(); ++i)
-        if (kExtensions[i] == wanted)
-            return int(i);
+        if (kExtensions[i] == wanted) return int(i);
     return -1;
 }
 
-bool isVideoFile(const QString& fileName) { return pictureKindOf(fileName) == kVideoKind; }
+bool isVideoFile(const QString& fileName) {
+    return pictureKindOf(fileName) == kVideoKind;
+}
 
 bool isDeletablePicture(const QString& fileName) {
     const int kind = pictureKindOf(fileName);

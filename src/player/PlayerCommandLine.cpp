@@ -15,18 +15,18 @@ namespace {
 
 bool parseSize(const QString& text, QSize& size) {
     const QStringList parts = text.toLower().split(u'x');
-    if (parts.size() != 2)
-        return false;
+    if (parts.size() != 2) return false;
     bool okW = false, okH = false;
     const int w = parts[0].toInt(&okW);
     const int h = parts[1].toInt(&okH);
-    if (!okW || !okH || w < 16 || h < 16 || w > 16384 || h > 16384)
-        return false;
+    if (!okW || !okH || w < 16 || h < 16 || w > 16384 || h > 16384) return false;
     size = QSize(w, h);
     return true;
 }
 
-void complain(const QString& text) { std::fprintf(stderr, "lumi play: %s\n", text.toLocal8Bit().constData()); }
+void complain(const QString& text) {
+    std::fprintf(stderr, "lumi play: %s\n", text.toLocal8Bit().constData());
+}
 
 } // namespace
 
@@ -39,7 +39,8 @@ const char* playerOptionsHelp() {
            "  --trace FILE      headless: one JSON line per event (- for standard output)\n"
            "  --keys SCRIPT     headless: input at virtual times, e.g. \"4000:Right,9000:Space,9500:Esc\"\n"
            "                    (Right Left Enter Backspace Space P Pause Esc F1 NumPad1 Click RightClick\n"
-           "                    Menu:Back Menu:Forward Menu:Pause Menu:Stop Resume Abort GoTo:N GoTo:Cancel)\n"
+           "                    Menu:Back Menu:Forward Menu:Pause Menu:Stop Resume Abort GoTo:N "
+           "GoTo:Cancel)\n"
            "  --until MS        headless: stop the show at virtual time MS\n";
 }
 
@@ -60,46 +61,39 @@ bool parsePlayerOptions(const QStringList& args, PlayerOptions& options, QString
             options.headless = true;
         } else if (a == u"--size") {
             QSize size;
-            if (!value(v))
-                return false;
+            if (!value(v)) return false;
             if (!parseSize(v, size)) {
                 error = QStringLiteral("--size %1: expected WIDTHxHEIGHT").arg(v);
                 return false;
             }
             options.size = size;
         } else if (a == u"--frames") {
-            if (!value(options.framesDir))
-                return false;
+            if (!value(options.framesDir)) return false;
         } else if (a == u"--every") {
-            if (!value(v))
-                return false;
+            if (!value(v)) return false;
             options.every = v.toInt(&ok);
             if (!ok || options.every < 1) {
                 error = QStringLiteral("--every %1: expected a positive number").arg(v);
                 return false;
             }
         } else if (a == u"--fps") {
-            if (!value(v))
-                return false;
+            if (!value(v)) return false;
             options.fps = v.toInt(&ok);
             if (!ok || options.fps < 1 || options.fps > 1000) {
                 error = QStringLiteral("--fps %1: expected 1 to 1000").arg(v);
                 return false;
             }
         } else if (a == u"--trace") {
-            if (!value(options.traceFile))
-                return false;
+            if (!value(options.traceFile)) return false;
         } else if (a == u"--keys") {
-            if (!value(options.keys))
-                return false;
+            if (!value(options.keys)) return false;
             QString scriptError;
             if (!parseKeyScript(options.keys, scriptError)) {
                 error = QStringLiteral("--keys: %1").arg(scriptError);
                 return false;
             }
         } else if (a == u"--until") {
-            if (!value(v))
-                return false;
+            if (!value(v)) return false;
             options.untilMs = v.toLongLong(&ok);
             if (!ok || options.untilMs < 0) {
                 error = QStringLiteral("--until %1: expected milliseconds").arg(v);
@@ -110,8 +104,8 @@ bool parsePlayerOptions(const QStringList& args, PlayerOptions& options, QString
             return false;
         }
     }
-    const bool headlessOnly = !options.framesDir.isEmpty() || !options.traceFile.isEmpty() || !options.keys.isEmpty() ||
-                              options.untilMs >= 0 || options.size || options.fps;
+    const bool headlessOnly = !options.framesDir.isEmpty() || !options.traceFile.isEmpty() ||
+                              !options.keys.isEmpty() || options.untilMs >= 0 || options.size || options.fps;
     if (headlessOnly && !options.headless) {
         error = QStringLiteral("--size, --frames, --fps, --trace, --keys and --until need --headless");
         return false;
@@ -134,8 +128,7 @@ int playWithOptions(show::TSlideShow& show, ZipAccess* zipComponent, const Playe
     headless.dpi = platform::currentDisplay().logicalDpi;
     headless.aspectRatio = show.AspectRatio;
     headless.untilMs = options.untilMs;
-    if (options.fps > 0)
-        headless.frameCostUs = 1000000 / options.fps;
+    if (options.fps > 0) headless.frameCostUs = 1000000 / options.fps;
     if (!options.keys.isEmpty()) {
         QString error;
         auto script = parseKeyScript(options.keys, error);
@@ -161,9 +154,10 @@ int playWithOptions(show::TSlideShow& show, ZipAccess* zipComponent, const Playe
     QFile traceFile;
     std::unique_ptr<PlayerTrace> trace;
     if (!options.traceFile.isEmpty()) {
-        const bool ok = options.traceFile == u"-" ? traceFile.open(stdout, QIODevice::WriteOnly)
-                                                   : (traceFile.setFileName(options.traceFile),
-                                                      traceFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const bool ok = options.traceFile == u"-"
+                            ? traceFile.open(stdout, QIODevice::WriteOnly)
+                            : (traceFile.setFileName(options.traceFile),
+                               traceFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
         if (!ok) {
             complain(QStringLiteral("%1: cannot write the trace").arg(options.traceFile));
             return -1;

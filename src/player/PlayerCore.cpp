@@ -1,12 +1,12 @@
 // The start of a show, the step, the duration rules, the slide timer, video slides and closing.
 #include "player/PlayerCore.h"
 
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
 #include "player/DurationRules.h"
 #include "player/MediaKinds.h"
 #include "player/PlayerObserver.h"
 #include "player/ZipAccess.h"
-#include "platform/Clock.h"
-#include "platform/MessageBox.h"
 #include "show/SlideShow.h"
 
 #include <QCoreApplication>
@@ -31,11 +31,12 @@ PlayerCore::PlayerCore(TSlideShow& show, int startIndex, ZipAccess* zipComponent
 PlayerCore::~PlayerCore() {
     m_host.mediaPlayer().onEnd = nullptr;
     m_sounds.setEvents(nullptr);
-    if (LoadThread)
-        LoadThread->waitFor();
+    if (LoadThread) LoadThread->waitFor();
 }
 
-qint64 PlayerCore::nowMs() const { return platform::clock().nowMs(); }
+qint64 PlayerCore::nowMs() const {
+    return platform::clock().nowMs();
+}
 
 void PlayerCore::ResetRun() {
     // The start effect of a run is never prepared, so executing it draws nothing: it is left out.
@@ -66,18 +67,15 @@ void PlayerCore::FormActivate() {
 }
 
 void PlayerCore::UpdateCursor(bool forceVisible) {
-    if (forceVisible || !HideCursor)
-        m_host.setCursorVisible(true);
-    if (!forceVisible && HideCursor)
-        m_host.setCursorVisible(false);
+    if (forceVisible || !HideCursor) m_host.setCursorVisible(true);
+    if (!forceVisible && HideCursor) m_host.setCursorVisible(false);
 }
 
 void PlayerCore::setSlideTimer(bool enabled, int interval) {
     m_slideTimerInterval = interval;
     m_slideTimerEnabled = enabled;
     m_host.setTimer(PlayerTimer::Slide, enabled, interval);
-    if (enabled && m_observer)
-        m_observer->timer(nowMs(), interval);
+    if (enabled && m_observer) m_observer->timer(nowMs(), interval);
 }
 
 void PlayerCore::setScreenSaverTimer(bool enabled) {
@@ -86,8 +84,7 @@ void PlayerCore::setScreenSaverTimer(bool enabled) {
 }
 
 void PlayerCore::ScreenSaverTimerTimer() {
-    if (m_host.isActive())
-        m_host.keepAwake();
+    if (m_host.isActive()) m_host.keepAwake();
 }
 
 void PlayerCore::StartShow() {
@@ -122,8 +119,7 @@ void PlayerCore::ShowNextSlide() {
         m_host.showPausePrompt(QStringLiteral("Slide Show paused at Slide no. %1 %2. Click here to resume.")
                                    .arg(m_currentIndex + 1)
                                    .arg(shown->FileNamePart()));
-        if (m_observer)
-            m_observer->pause(stepStart, m_currentIndex);
+        if (m_observer) m_observer->pause(stepStart, m_currentIndex);
         return;
     }
     if (m_stopping) {
@@ -140,30 +136,26 @@ void PlayerCore::ShowNextSlide() {
         AdvanceNow();
         return;
     }
-    if (m_observer)
-        m_observer->step(stepStart, m_nextIndex, s->FileName);
+    if (m_observer) m_observer->step(stepStart, m_nextIndex, s->FileName);
     const bool timerRuns = ShowSlide(*s);
     m_currentIndex = m_nextIndex;
     AdvanceIndex();
-    if (m_stopping)
-        SlideTimerTimer();
-    if (m_nextIndex < CurrentShow.count() && !m_stopping)
-        StartPreload();
+    if (m_stopping) SlideTimerTimer();
+    if (m_nextIndex < CurrentShow.count() && !m_stopping) StartPreload();
     applyDurationRule(*s, stepStart);
     setSlideTimer(timerRuns, timerSlice(m_remainingTime));
     if (m_nextIndex >= CurrentShow.count() && !RepeatShow)
         m_stopping = true; // the slide on screen is the last
     if (isVideoFile(s->FileName)) {
         startVideo(*s);
-        if (!m_host.mediaPlayer().isOpen())
-            return; // the error was reported; the slide waits for the viewer
+        if (!m_host.mediaPlayer().isOpen()) return; // the error was reported; the slide waits for the viewer
     }
-    if (!m_stopping && !PreparedSlide)
-        PrepareNextSlide();
+    if (!m_stopping && !PreparedSlide) PrepareNextSlide();
 }
 
 bool PlayerCore::ShowSlide(TSlide& s) {
-    TTransition& tr = inSet(s.Style_Sheet_Options, ssTransition) ? CurrentShow.StyleSheet->Transition : s.Transition;
+    TTransition& tr =
+        inSet(s.Style_Sheet_Options, ssTransition) ? CurrentShow.StyleSheet->Transition : s.Transition;
     if (s.Displayable()) {
         transitions::TransitionSurface& surface = m_host.surface();
         const QSize canvasSize = surface.canvas().size();
@@ -175,8 +167,9 @@ bool PlayerCore::ShowSlide(TSlide& s) {
         tr.Region = PictureRegion.get();
         const qint64 started = nowMs();
         m_host.transitionStarted();
-        m_engines.runTransition(tr, newPicture, surface, &s, [this] { return CanAbortTransition(); },
-                                CurrentShow.StyleSheet->TransitionPool);
+        m_engines.runTransition(
+            tr, newPicture, surface, &s, [this] { return CanAbortTransition(); },
+            CurrentShow.StyleSheet->TransitionPool);
         m_host.transitionEnded();
         if (m_observer)
             m_observer->transition(started, tr.TransitionNumber, transitionTypeName(tr.TransitionType()),
@@ -184,8 +177,7 @@ bool PlayerCore::ShowSlide(TSlide& s) {
         tr.Region = nullptr;
         PictureRegion.reset();
     }
-    if (m_stopping)
-        return false;
+    if (m_stopping) return false;
     const bool video = isVideoFile(s.FileName) && s.Displayable();
     if (video && durationRule(s.Duration).soundRole >= 0) {
         s.Duration = sdTimeElapsed;
@@ -224,8 +216,7 @@ void PlayerCore::SlideTimerTimer() {
     setSlideTimerEnabled(false);
     MediaPlayer& media = m_host.mediaPlayer();
     media.setNotify(false);
-    if (media.isOpen())
-        media.close();
+    if (media.isOpen()) media.close();
     if (m_stopping && !m_pausing) {
         m_host.postMessage(PlayerMessage::Close);
         return;
@@ -249,24 +240,21 @@ void PlayerCore::AdvanceIndex() {
         ++m_nextIndex;
         if (m_nextIndex >= count) {
             // After wrapping the first slide is taken whatever its schedule says.
-            if (RepeatShow)
-                m_nextIndex = 0;
+            if (RepeatShow) m_nextIndex = 0;
             return;
         }
-        if (CurrentShow.slide(m_nextIndex)->Schedule.IsActiveNow())
-            return;
+        if (CurrentShow.slide(m_nextIndex)->Schedule.IsActiveNow()) return;
     }
 }
 
 void PlayerCore::startVideo(TSlide& s) {
-    if (!m_stopping)
-        PrepareNextSlide();
+    if (!m_stopping) PrepareNextSlide();
     QString file = s.FileName;
     if (!QFileInfo::exists(file) && ZipComponent)
         file = findFileIgnoringCase(QDir(ZipComponent->ExtrBaseDir()).filePath(s.FileNamePart()));
     // The frame is in canvas coordinates; the media player paints in window coordinates.
-    const QRect frame = QRect(s.FrameLeft, s.FrameTop, s.FrameWidth, s.FrameHeight)
-                            .translated(m_host.canvasRect().topLeft());
+    const QRect frame =
+        QRect(s.FrameLeft, s.FrameTop, s.FrameWidth, s.FrameHeight).translated(m_host.canvasRect().topLeft());
     MediaPlayer& media = m_host.mediaPlayer();
     QString error;
     if (!media.open(file, frame, error)) {
@@ -275,15 +263,13 @@ void PlayerCore::startVideo(TSlide& s) {
     }
     media.setNotify(true);
     media.play();
-    if (m_observer)
-        m_observer->video(nowMs(), QStringLiteral("play"), file);
+    if (m_observer) m_observer->video(nowMs(), QStringLiteral("play"), file);
 }
 
 void PlayerCore::Animate1Stop() {
     MediaPlayer& media = m_host.mediaPlayer();
     media.close();
-    if (m_observer)
-        m_observer->video(nowMs(), QStringLiteral("end"), QString());
+    if (m_observer) m_observer->video(nowMs(), QStringLiteral("end"), QString());
     const int a = CurrentShow.slide(m_currentIndex)->Additional_Time;
     // RemainingTime is left alone: a longer remainder keeps the slide longer.
     setSlideTimer(true, a == 0 ? 1 : a);
@@ -292,8 +278,7 @@ void PlayerCore::Animate1Stop() {
 void PlayerCore::SoundEnded(int role) {
     const TSlide* p = CurrentShow.slide(m_currentIndex);
     const DurationRule& rule = durationRule(p->Duration);
-    if (rule.soundRole != role)
-        return;
+    if (rule.soundRole != role) return;
     m_remainingTime = rule.withSound == SoundWait::Sync ? 0 : p->Additional_Time;
     setSlideTimer(true, timerSlice(m_remainingTime));
 }
@@ -304,8 +289,7 @@ void PlayerCore::SyncReached() {
 }
 
 bool PlayerCore::FormCloseQuery() {
-    if (m_stopping)
-        return true;
+    if (m_stopping) return true;
     // Closing the window any other way ends the show through the normal stop path.
     FormKeyDown(vk::Escape);
     return false;
@@ -331,8 +315,7 @@ void PlayerCore::FormClose() {
     m_nextImage = QImage();
     UpdateCursor(true);
     m_closed = true;
-    if (m_observer)
-        m_observer->close(nowMs(), m_resultIndex);
+    if (m_observer) m_observer->close(nowMs(), m_resultIndex);
 }
 
 } // namespace lumi::player

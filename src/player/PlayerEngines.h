@@ -12,11 +12,11 @@
 
 namespace lumi::player {
 
-using ComposeFn = std::function<void(show::TSlide& slide, QImage& bitmap, quint8 flags, QRegion& changedRegion,
-                                     const QByteArray* preloaded)>;
-using TransitionFn =
-    std::function<int(show::TTransition& transition, const QImage& newBitmap, transitions::TransitionSurface& control,
-                      show::TSlide* slide, const transitions::AbortQuery& abortQuery, const std::vector<quint8>& pool)>;
+using ComposeFn = std::function<void(show::TSlide& slide, QImage& bitmap, quint8 flags,
+                                     QRegion& changedRegion, const QByteArray* preloaded)>;
+using TransitionFn = std::function<int(
+    show::TTransition& transition, const QImage& newBitmap, transitions::TransitionSurface& control,
+    show::TSlide* slide, const transitions::AbortQuery& abortQuery, const std::vector<quint8>& pool)>;
 
 struct PlayerEngines {
     ComposeFn compose;

@@ -1,8 +1,8 @@
 // The viewer's controls: keys, mouse, the pop-up menu, the pause prompt and Go To Slide.
 #include "player/PlayerCore.h"
 
-#include "player/PlayerObserver.h"
 #include "platform/Clock.h"
+#include "player/PlayerObserver.h"
 #include "show/SlideShow.h"
 
 #include <algorithm>
@@ -14,7 +14,8 @@ namespace lumi::player {
 namespace {
 
 // Keys that cut a transition short (and are handled once it has ended).
-constexpr std::array kAbortKeys{vk::Back, vk::Return, vk::Pause, vk::Escape, vk::Space, vk::Left, vk::Right, vk::P};
+constexpr std::array kAbortKeys{vk::Back,  vk::Return, vk::Pause, vk::Escape,
+                                vk::Space, vk::Left,   vk::Right, vk::P};
 
 enum class Request { Pause, Stop, Help };
 constexpr std::array<std::pair<int, Request>, 5> kRequestKeys{{
@@ -35,7 +36,8 @@ constexpr std::array<std::pair<int, Move>, 5> kMoveKeys{{
 }};
 
 template <typename Table> auto lookup(const Table& table, int key) -> const typename Table::value_type* {
-    const auto it = std::find_if(table.begin(), table.end(), [key](const auto& row) { return row.first == key; });
+    const auto it =
+        std::find_if(table.begin(), table.end(), [key](const auto& row) { return row.first == key; });
     return it == table.end() ? nullptr : &*it;
 }
 
@@ -43,15 +45,13 @@ template <typename Table> auto lookup(const Table& table, int key) -> const type
 
 bool PlayerCore::CanAbortTransition() {
     const PlayerHost::WaitingInput waiting = m_host.peekInput();
-    if (waiting.key)
-        return std::find(kAbortKeys.begin(), kAbortKeys.end(), *waiting.key) != kAbortKeys.end();
+    if (waiting.key) return std::find(kAbortKeys.begin(), kAbortKeys.end(), *waiting.key) != kAbortKeys.end();
     return waiting.mouseDown;
 }
 
 void PlayerCore::FormKeyDown(int key) {
     // NumPad 1 is the keep-awake key.
-    if (key == vk::Numpad1)
-        return;
+    if (key == vk::Numpad1) return;
     if (const auto* row = lookup(kRequestKeys, key)) {
         switch (row->second) {
         case Request::Pause:
@@ -63,13 +63,11 @@ void PlayerCore::FormKeyDown(int key) {
             m_closeResult = 2;
             break;
         case Request::Help:
-            if (!m_helpFile.isEmpty())
-                m_host.openHelp(m_helpFile);
+            if (!m_helpFile.isEmpty()) m_host.openHelp(m_helpFile);
             break;
         }
     }
-    if (m_pausing || m_stopping)
-        key = vk::Return;
+    if (m_pausing || m_stopping) key = vk::Return;
     if (const auto* row = lookup(kMoveKeys, key)) {
         if (row->second == Move::Back)
             goBack();
@@ -113,8 +111,7 @@ void PlayerCore::menuCommand(MenuCommand command) {
         {MenuCommand::Stop, &PlayerCore::Stop1Click},
     }};
     for (const auto& [item, handler] : kMenu)
-        if (item == command)
-            (this->*handler)();
+        if (item == command) (this->*handler)();
 }
 
 void PlayerCore::Back1Click() {
@@ -142,8 +139,7 @@ void PlayerCore::btnResumeClick() {
     m_pausing = false;
     UpdateCursor(false);
     m_sounds.resumeAll();
-    if (m_observer)
-        m_observer->resume(platform::clock().nowMs());
+    if (m_observer) m_observer->resume(platform::clock().nowMs());
     MediaPlayer& media = m_host.mediaPlayer();
     if (media.isPaused()) {
         // A paused video goes on; its end arms the timer.
@@ -174,8 +170,7 @@ void PlayerCore::GoToSlide1Click() {
     if (chosen && *chosen >= 0 && *chosen < count) {
         m_nextIndex = *chosen;
         // A slide the viewer chose is shown, also from the last slide of a show that does not loop.
-        if (!m_pausing)
-            m_stopping = false;
+        if (!m_pausing) m_stopping = false;
     }
     UpdateCursor(false);
     setScreenSaverTimer(keepAwake);

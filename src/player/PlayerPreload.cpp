@@ -2,9 +2,9 @@
 // of pictures extracted for it.
 #include "player/PlayerCore.h"
 
+#include "platform/MessageBox.h"
 #include "player/MediaKinds.h"
 #include "player/ZipAccess.h"
-#include "platform/MessageBox.h"
 #include "render/Compose.h"
 #include "show/SlideShow.h"
 
@@ -44,11 +44,9 @@ void PlayerCore::StartPreload() {
 }
 
 void PlayerCore::PrepareNextSlide() {
-    if (m_nextIndex < 0 || m_nextIndex >= CurrentShow.count())
-        return;
+    if (m_nextIndex < 0 || m_nextIndex >= CurrentShow.count()) return;
     // The thread may be reading the show's slide: wait before making the working copy.
-    if (LoadThread)
-        LoadThread->waitFor();
+    if (LoadThread) LoadThread->waitFor();
     PreparedSlide = std::make_unique<TSlide>(&CurrentShow);
     PreparedSlide->PrepareForDisplay(*CurrentShow.slide(m_nextIndex), *CurrentShow.StyleSheet, false);
     m_nextImage = QImage();
@@ -62,19 +60,17 @@ void PlayerCore::ComposeSlide(TSlide& s, QImage& bitmap) {
     if (LoadThread) {
         const int failed = LoadThread->waitFor();
         LoadThread.reset();
-        if (failed != 0)
-            addMissingPictureCaption(s, canvas.width());
+        if (failed != 0) addMissingPictureCaption(s, canvas.width());
     }
     PictureRegion = std::make_unique<QRegion>();
     try {
-        m_engines.compose(s, bitmap, render::cfPicture | render::cfCaptions | render::cfBackground, *PictureRegion,
-                          PictureStream.get());
+        m_engines.compose(s, bitmap, render::cfPicture | render::cfCaptions | render::cfBackground,
+                          *PictureRegion, PictureStream.get());
     } catch (const std::exception& e) {
         // The slide keeps what was drawn before the failure and the show goes on.
         platform::showError(QCoreApplication::applicationName(), QString::fromLocal8Bit(e.what()));
     }
-    if (ZipComponent)
-        deleteExtractedPictures();
+    if (ZipComponent) deleteExtractedPictures();
 }
 
 void PlayerCore::deleteExtractedPictures() {
@@ -82,8 +78,7 @@ void PlayerCore::deleteExtractedPictures() {
     const QDir folder(ZipComponent->ExtrBaseDir());
     const QStringList files = folder.entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : files)
-        if (isDeletablePicture(name))
-            QFile::remove(folder.filePath(name));
+        if (isDeletablePicture(name)) QFile::remove(folder.filePath(name));
 }
 
 } // namespace lumi::player

@@ -25,18 +25,25 @@ void PlayerTrace::transition(qint64 ms, int number, const QString& kind, int mil
            {QStringLiteral("took"), tookMs}});
 }
 
-void PlayerTrace::timer(qint64 ms, int intervalMs) { write(ms, "timer", {{QStringLiteral("interval"), intervalMs}}); }
+void PlayerTrace::timer(qint64 ms, int intervalMs) {
+    write(ms, "timer", {{QStringLiteral("interval"), intervalMs}});
+}
 
-void PlayerTrace::pause(qint64 ms, int index) { write(ms, "pause", {{QStringLiteral("index"), index}}); }
+void PlayerTrace::pause(qint64 ms, int index) {
+    write(ms, "pause", {{QStringLiteral("index"), index}});
+}
 
-void PlayerTrace::resume(qint64 ms) { write(ms, "resume", {}); }
+void PlayerTrace::resume(qint64 ms) {
+    write(ms, "resume", {});
+}
 
-void PlayerTrace::close(qint64 ms, int resultIndex) { write(ms, "close", {{QStringLiteral("index"), resultIndex}}); }
+void PlayerTrace::close(qint64 ms, int resultIndex) {
+    write(ms, "close", {{QStringLiteral("index"), resultIndex}});
+}
 
 void PlayerTrace::video(qint64 ms, const QString& event, const QString& file) {
     QJsonObject fields{{QStringLiteral("what"), event}};
-    if (!file.isEmpty())
-        fields.insert(QStringLiteral("file"), file);
+    if (!file.isEmpty()) fields.insert(QStringLiteral("file"), file);
     write(ms, "video", fields);
 }
 

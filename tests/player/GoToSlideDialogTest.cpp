@@ -36,7 +36,9 @@ TEST(GoToSlideDialog, EnterChoosesTheSelectedCellAndEscCancels) {
     for (const DialogCase& c : cases) {
         auto show = test::makeShow(5);
         int painted = 0;
-        platform::qt::CellPainter painter = [&](QPainter&, show::TSlide&, int, bool, const QRect&) { ++painted; };
+        platform::qt::CellPainter painter = [&](QPainter&, show::TSlide&, int, bool, const QRect&) {
+            ++painted;
+        };
         platform::qt::TGoToSlideForm dialog(*show, c.preselected, painter);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Go To Slide..."));
         QTimer::singleShot(100, &dialog, [&] {

@@ -59,7 +59,8 @@ TEST(Navigation, PauseShowsThePromptAndResumeShowsTheNextSlide) {
     EXPECT_EQ(run.recorder.of("pause")[0].ms, 1000);
     EXPECT_EQ(run.recorder.stepTimes(), (std::vector<qint64>{kFirstStep, 3000}));
     EXPECT_EQ(run.recorder.stepIndexes(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(run.promptCaption, QStringLiteral("Slide Show paused at Slide no. 1 slide0.png. Click here to resume."));
+    EXPECT_EQ(run.promptCaption,
+              QStringLiteral("Slide Show paused at Slide no. 1 slide0.png. Click here to resume."));
 }
 
 TEST(Navigation, PauseKeysAllPause) {
@@ -99,7 +100,8 @@ TEST(Navigation, NumPadOneHasNoEffect) {
     auto show = test::makeShow(3, 1000);
     ShowRun run(*show);
     run.keys("500:NumPad1,1300:NumPad1,2100:NumPad1").play();
-    EXPECT_EQ(run.recorder.stepTimes(), (std::vector<qint64>{kFirstStep, kFirstStep + 1000, kFirstStep + 2000}));
+    EXPECT_EQ(run.recorder.stepTimes(),
+              (std::vector<qint64>{kFirstStep, kFirstStep + 1000, kFirstStep + 2000}));
 }
 
 TEST(Navigation, DismissedMenuLeavesATimedSlideOnScreen) {

@@ -9,8 +9,8 @@ using namespace lumi::player;
 TEST(PlayerOptions, ReadsEveryOptionAndRefusesBadValues) {
     PlayerOptions options;
     QString error;
-    ASSERT_TRUE(parsePlayerOptions({"--headless", "--size", "640x480", "--frames", "out", "--every", "5", "--trace", "-",
-                                    "--keys", "100:Right", "--until", "9000", "--fps", "25"},
+    ASSERT_TRUE(parsePlayerOptions({"--headless", "--size", "640x480", "--frames", "out", "--every", "5",
+                                    "--trace", "-", "--keys", "100:Right", "--until", "9000", "--fps", "25"},
                                    options, error))
         << error.toStdString();
     EXPECT_TRUE(options.headless);
@@ -22,8 +22,8 @@ TEST(PlayerOptions, ReadsEveryOptionAndRefusesBadValues) {
     EXPECT_EQ(options.fps, 25);
 
     const QStringList bad[] = {
-        {"--headless", "--size", "640"},  {"--headless", "--size", "0x0"}, {"--headless", "--every", "0"},
-        {"--headless", "--until", "-1"},  {"--headless", "--trace"},       {"--bogus"},
+        {"--headless", "--size", "640"}, {"--headless", "--size", "0x0"}, {"--headless", "--every", "0"},
+        {"--headless", "--until", "-1"}, {"--headless", "--trace"},       {"--bogus"},
         {"--trace", "t.json"}, // needs --headless
     };
     for (const QStringList& args : bad) {
@@ -36,8 +36,8 @@ TEST(PlayerOptions, ReadsEveryOptionAndRefusesBadValues) {
 
 TEST(KeyScript, ParsesNamesAndTimesSortedByTime) {
     QString error;
-    const auto script =
-        parseKeyScript("9000:Space,4000:Right, 9500:Esc,100:Menu:Back,200:GoTo:7,300:GoTo:Cancel,400:NumPad1", error);
+    const auto script = parseKeyScript(
+        "9000:Space,4000:Right, 9500:Esc,100:Menu:Back,200:GoTo:7,300:GoTo:Cancel,400:NumPad1", error);
     ASSERT_TRUE(script) << error.toStdString();
     ASSERT_EQ(script->size(), 7u);
     EXPECT_EQ((*script)[0].ms, 100);

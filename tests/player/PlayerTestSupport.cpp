@@ -11,21 +11,21 @@ namespace lumi::test {
 
 using namespace lumi::show;
 
-QColor slideColour(int number) { return QColor::fromHsv((number * 47) % 360, 200, 100 + (number * 13) % 150); }
+QColor slideColour(int number) {
+    return QColor::fromHsv((number * 47) % 360, 200, 100 + (number * 13) % 150);
+}
 
 player::ComposeFn FakeComposer::fn() const {
     auto log = composed;
     auto hook = onCompose;
     return [log, hook](TSlide& slide, QImage& bitmap, quint8, QRegion& changed, const QByteArray* preloaded) {
-        if (hook)
-            hook();
+        if (hook) hook();
         Composed c;
         c.file = slide.FileName;
         for (const auto& caption : slide.Captions)
             c.captions << caption->Lines.join(u'\n');
         QImage picture;
-        if (preloaded && !preloaded->isEmpty())
-            picture = QImage::fromData(*preloaded);
+        if (preloaded && !preloaded->isEmpty()) picture = QImage::fromData(*preloaded);
         c.hadPicture = !picture.isNull();
         c.picture = picture;
         if (c.hadPicture) {
@@ -67,8 +67,7 @@ player::TransitionFn FakeTransitions::fn() const {
 std::vector<Recorder::Event> Recorder::of(const QString& kind) const {
     std::vector<Event> out;
     for (const Event& e : events)
-        if (e.kind == kind)
-            out.push_back(e);
+        if (e.kind == kind) out.push_back(e);
     return out;
 }
 
@@ -88,8 +87,7 @@ std::vector<qint64> Recorder::stepTimes() const {
 
 std::optional<Recorder::Event> Recorder::closeEvent() const {
     const auto closes = of("close");
-    if (closes.empty())
-        return std::nullopt;
+    if (closes.empty()) return std::nullopt;
     return closes.back();
 }
 
@@ -112,12 +110,10 @@ std::unique_ptr<TSlideShow> makeShow(int count, int ms) {
 bool FolderZip::extract(const QStringList& names) {
     for (const QString& name : names) {
         const QString from = QDir(m_archive).filePath(name);
-        if (!QFile::exists(from))
-            continue;
+        if (!QFile::exists(from)) continue;
         const QString to = QDir(m_work).filePath(name);
         QFile::remove(to);
-        if (!QFile::copy(from, to))
-            return false;
+        if (!QFile::copy(from, to)) return false;
         extracted << name;
     }
     return true;
@@ -127,8 +123,7 @@ ShowRun& ShowRun::keys(const QString& script) {
     QString error;
     auto parsed = player::parseKeyScript(script, error);
     EXPECT_TRUE(parsed.has_value()) << error.toStdString();
-    if (parsed)
-        options.script = *parsed;
+    if (parsed) options.script = *parsed;
     return *this;
 }
 

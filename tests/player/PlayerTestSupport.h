@@ -78,7 +78,8 @@ std::unique_ptr<show::TSlideShow> makeShow(int count, int ms = 5000);
 // Extracts from a folder standing in for the archive by copying files into the working folder.
 class FolderZip final : public player::ZipAccess {
 public:
-    FolderZip(QString archiveDir, QString workDir) : m_archive(std::move(archiveDir)), m_work(std::move(workDir)) {}
+    FolderZip(QString archiveDir, QString workDir)
+        : m_archive(std::move(archiveDir)), m_work(std::move(workDir)) {}
     QString ExtrBaseDir() const override { return m_work; }
     bool extract(const QStringList& names) override;
     QStringList extracted;

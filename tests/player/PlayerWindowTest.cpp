@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -79,8 +79,7 @@ TEST(PlayerWindow, PausePromptResumesAndEscStopsAtTheSlideOnScreen) {
     QTimer::singleShot(700, &window, [&] {
         caption = window.promptCaption();
         for (QPushButton* button : window.findChildren<QPushButton*>())
-            if (button->isVisible() && button->text() == caption)
-                button->click();
+            if (button->isVisible() && button->text() == caption) button->click();
     });
     QTimer::singleShot(1000, &window, [&] { pressKey(&window, Qt::Key_Escape); });
     QTimer::singleShot(10000, &window, [&] { window.close(); });
@@ -121,10 +120,11 @@ TEST(PlayerWindow, VideoSlidePlaysInItsFrameUntilItEnds) {
     QTemporaryDir dir;
     const QString clip = dir.filePath(QStringLiteral("clip.avi"));
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
-                                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                            QStringLiteral("color=c=red:duration=1:size=80x60:rate=10"),
-                                            QStringLiteral("-c:v"), QStringLiteral("mjpeg"), clip});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("color=c=red:duration=1:size=80x60:rate=10"), QStringLiteral("-c:v"),
+                  QStringLiteral("mjpeg"), clip});
     ASSERT_TRUE(ffmpeg.waitForFinished(30000));
     ASSERT_EQ(ffmpeg.exitCode(), 0);
     auto show = test::makeShow(2, 300);

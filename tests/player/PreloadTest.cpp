@@ -74,7 +74,8 @@ TEST(Preload, MissingPictureGetsTheYellowCaption) {
     const auto& composed = *run.composer.composed;
     ASSERT_EQ(composed.size(), 2u);
     EXPECT_TRUE(composed[0].captions.isEmpty());
-    EXPECT_EQ(composed[1].captions, QStringList{QStringLiteral("Image file C:\\Shows\\Slide1.png could not be found.")});
+    EXPECT_EQ(composed[1].captions,
+              QStringList{QStringLiteral("Image file C:\\Shows\\Slide1.png could not be found.")});
     // The show went on to its end.
     EXPECT_EQ(run.recorder.stepIndexes(), (std::vector<int>{0, 1}));
 }
@@ -113,12 +114,11 @@ TEST(Preload, ShowWithoutArchiveReadsPicturesWhereTheyAre) {
 QString makeVideo(const QString& path, int seconds) {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc=duration=%1:size=160x120:rate=10").arg(seconds), QStringLiteral("-c:v"),
-                  QStringLiteral("mjpeg"), path});
-    if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0)
-        return {};
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc=duration=%1:size=160x120:rate=10").arg(seconds),
+                  QStringLiteral("-c:v"), QStringLiteral("mjpeg"), path});
+    if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) return {};
     return path;
 }
 

@@ -15,7 +15,9 @@ namespace {
 constexpr qint64 kFirstStep = 250;
 
 // The default schedule but on no day of the week: never active.
-void exclude(TSlide& slide) { slide.Schedule.DayMask = 0; }
+void exclude(TSlide& slide) {
+    slide.Schedule.DayMask = 0;
+}
 
 } // namespace
 
@@ -25,7 +27,8 @@ TEST(Sequencing, TimedSlideAdvancesFromItsStepStartTransitionIncluded) {
     ShowRun run(*show);
     EXPECT_EQ(run.play(), 0);
     EXPECT_EQ(run.recorder.stepIndexes(), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(run.recorder.stepTimes(), (std::vector<qint64>{kFirstStep, kFirstStep + 5000, kFirstStep + 10000}));
+    EXPECT_EQ(run.recorder.stepTimes(),
+              (std::vector<qint64>{kFirstStep, kFirstStep + 5000, kFirstStep + 10000}));
     // Slide 1's timer was armed for what was left after its 2000 ms transition.
     const auto timers = run.recorder.of("timer");
     ASSERT_GE(timers.size(), 2u);
@@ -53,8 +56,7 @@ TEST(Sequencing, LongWaitsRunInSlicesOfAtMostAMinute) {
     EXPECT_EQ(run.recorder.stepTimes(), (std::vector<qint64>{kFirstStep, kFirstStep + 150000}));
     std::vector<int> intervals;
     for (const auto& t : run.recorder.of("timer"))
-        if (t.ms < kFirstStep + 150000)
-            intervals.push_back(t.value);
+        if (t.ms < kFirstStep + 150000) intervals.push_back(t.value);
     EXPECT_EQ(intervals, (std::vector<int>{60000, 60000, 30000}));
 }
 
@@ -79,7 +81,8 @@ TEST_P(DurationRuleWithoutSound, SlideStaysAsLongAsTheRuleSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, DurationRuleWithoutSound,
-                         ::testing::Values(RuleCase{sdTimeElapsed, 4000, 4000}, RuleCase{sdForeSoundEnded, 4000, 1},
+                         ::testing::Values(RuleCase{sdTimeElapsed, 4000, 4000},
+                                           RuleCase{sdForeSoundEnded, 4000, 1},
                                            RuleCase{sdBackSoundEnded, 4000, 1},
                                            RuleCase{sdForeSoundSync, 4000, player::SyncFallbackMs},
                                            RuleCase{sdBackSoundSync, 9000, player::SyncFallbackMs}));
@@ -129,7 +132,8 @@ TEST(Sequencing, SpacerDrawsNothingButKeepsItsDuration) {
     spacer.Transition.Milliseconds = 500;
     ShowRun run(*show);
     run.play();
-    EXPECT_EQ(run.recorder.stepTimes(), (std::vector<qint64>{kFirstStep, kFirstStep + 1000, kFirstStep + 3500}));
+    EXPECT_EQ(run.recorder.stepTimes(),
+              (std::vector<qint64>{kFirstStep, kFirstStep + 1000, kFirstStep + 3500}));
     // No transition ran for the spacer.
     EXPECT_EQ(run.transitions.runs->size(), 2u);
 }
@@ -160,7 +164,8 @@ TEST(Letterbox, FitsTheShowsAspectRatioThroughTwipsAndCentres) {
         {{800, 600}, 1.0, 120, {100, 0, 600, 600}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(player::letterboxCanvas(c.window, c.aspect, c.dpi), c.want) << c.window.width() << "x" << c.window.height();
+        EXPECT_EQ(player::letterboxCanvas(c.window, c.aspect, c.dpi), c.want)
+            << c.window.width() << "x" << c.window.height();
 }
 
 TEST(Sequencing, KeepAwakeEveryTwoSecondsWhileTheShowRuns) {

@@ -22,16 +22,14 @@ public:
     }
     bool hasCurrent(int role) const override { return role == 0 && m_endUs.has_value(); }
     void setSyncPoint(int role, int ms) override {
-        if (role == 0 && m_endUs)
-            m_syncUs = m_startUs + qint64(ms) * 1000;
+        if (role == 0 && m_endUs) m_syncUs = m_startUs + qint64(ms) * 1000;
     }
     void StopSounds() override {
         m_endUs.reset();
         m_syncUs.reset();
     }
     std::optional<qint64> nextReportUs() const override {
-        if (m_syncUs && m_endUs)
-            return std::min(*m_syncUs, *m_endUs);
+        if (m_syncUs && m_endUs) return std::min(*m_syncUs, *m_endUs);
         return m_endUs;
     }
     void deliverDueReports() override {
@@ -98,4 +96,5 @@ INSTANTIATE_TEST_SUITE_P(
                       SoundCase{sdForeSoundSync, 5000, 2000, 2000}, // the sync point
                       SoundCase{sdForeSoundSync, 1000, 2000, 1001}, // a sound that ends before its sync point
                       SoundCase{sdBackSoundEnded, 3000, 700, 1},    // no background sound: the first tick
-                      SoundCase{sdTimeElapsed, 9000, 1200, 1200})); // a timed slide does not wait for its sound
+                      SoundCase{sdTimeElapsed, 9000, 1200,
+                                1200})); // a timed slide does not wait for its sound

@@ -19,14 +19,14 @@ const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 
 PlayerKeepAwake::PlayerKeepAwake(const QDBusConnection& bus) : m_bus(bus) {}
 
-PlayerKeepAwake::~PlayerKeepAwake() { release(); }
+PlayerKeepAwake::~PlayerKeepAwake() {
+    release();
+}
 
 void PlayerKeepAwake::poke() {
     ++m_pokes;
-    if (m_cookie != 0)
-        return;
-    if (!m_serviceMissing && inhibit())
-        return;
+    if (m_cookie != 0) return;
+    if (!m_serviceMissing && inhibit()) return;
     resetX11ScreenSaver();
 }
 
@@ -37,7 +37,8 @@ bool PlayerKeepAwake::inhibit() {
     }
     QDBusInterface saver(kService, kPath, kService, m_bus);
     const QDBusReply<quint32> reply =
-        saver.call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(), QStringLiteral("Playing a slide show"));
+        saver.call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(),
+                   QStringLiteral("Playing a slide show"));
     if (!reply.isValid()) {
         m_serviceMissing = true;
         return false;
@@ -47,8 +48,7 @@ bool PlayerKeepAwake::inhibit() {
 }
 
 void PlayerKeepAwake::release() {
-    if (m_cookie == 0)
-        return;
+    if (m_cookie == 0) return;
     QDBusInterface saver(kService, kPath, kService, m_bus);
     saver.call(QStringLiteral("UnInhibit"), m_cookie);
     m_cookie = 0;
@@ -57,11 +57,9 @@ void PlayerKeepAwake::release() {
 void PlayerKeepAwake::resetX11ScreenSaver() {
     // libX11 is looked up at run time: the player does not need it anywhere else.
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->display())
-        return;
+    if (!x11 || !x11->display()) return;
     static void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-    if (!library)
-        return;
+    if (!library) return;
     using ResetFn = int (*)(void*);
     using FlushFn = int (*)(void*);
     static auto reset = reinterpret_cast<ResetFn>(dlsym(library, "XResetScreenSaver"));

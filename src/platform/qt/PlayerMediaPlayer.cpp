@@ -15,8 +15,7 @@ PlayerMediaPlayer::~PlayerMediaPlayer() = default;
 bool PlayerMediaPlayer::open(const QString& fileName, const QRect& displayRect, QString& error) {
     close();
     m_file = video::VideoPlayerFile::open(fileName, error);
-    if (!m_file)
-        return false;
+    if (!m_file) return false;
     m_rect = displayRect;
     m_positionMs = 0;
     m_haveNext = m_file->nextFrame(m_next, m_nextPtsMs);
@@ -28,8 +27,7 @@ qint64 PlayerMediaPlayer::positionMs() const {
 }
 
 void PlayerMediaPlayer::play() {
-    if (!m_file)
-        return;
+    if (!m_file) return;
     m_playing = true;
     m_paused = false;
     m_sinceStart.start();
@@ -37,8 +35,7 @@ void PlayerMediaPlayer::play() {
 }
 
 void PlayerMediaPlayer::pause() {
-    if (!m_playing)
-        return;
+    if (!m_playing) return;
     m_positionMs = positionMs();
     m_playing = false;
     m_paused = true;
@@ -46,8 +43,7 @@ void PlayerMediaPlayer::pause() {
 }
 
 void PlayerMediaPlayer::resume() {
-    if (m_paused)
-        play();
+    if (m_paused) play();
 }
 
 void PlayerMediaPlayer::close() {
@@ -55,13 +51,11 @@ void PlayerMediaPlayer::close() {
     const bool wasOpen = bool(m_file);
     m_file.reset();
     m_playing = m_paused = m_haveNext = false;
-    if (wasOpen)
-        m_window.showVideoFrame(QImage(), m_rect);
+    if (wasOpen) m_window.showVideoFrame(QImage(), m_rect);
 }
 
 void PlayerMediaPlayer::tick() {
-    if (!m_playing)
-        return;
+    if (!m_playing) return;
     const qint64 now = positionMs();
     // Paint the latest picture that is due; late pictures are skipped.
     bool painted = false;

@@ -1,8 +1,8 @@
 #pragma once
 // The media player of video slides in the window: decodes the video and paints each picture into
 // its rectangle of the window at its time; reports the end of playback.
-#include "player/PlayerHost.h"
 #include "platform/video/VideoPlayer.h"
+#include "player/PlayerHost.h"
 
 #include <QElapsedTimer>
 #include <QImage>

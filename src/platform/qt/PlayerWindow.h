@@ -24,9 +24,12 @@ class PlayerKeepAwake;
 class PlayerMediaPlayer;
 
 // Draws one cell of the Go To Slide list.
-using CellPainter = std::function<void(QPainter& painter, show::TSlide& slide, int index, bool selected, const QRect& rect)>;
+using CellPainter =
+    std::function<void(QPainter& painter, show::TSlide& slide, int index, bool selected, const QRect& rect)>;
 
-class TSlidePrepForm final : public QWidget, public player::ModalHost, private transitions::TransitionSurface {
+class TSlidePrepForm final : public QWidget,
+                             public player::ModalHost,
+                             private transitions::TransitionSurface {
 public:
     explicit TSlidePrepForm(double aspectRatio, CellPainter cellPainter = {});
     ~TSlidePrepForm() override;

@@ -83,18 +83,17 @@ std::unique_ptr<VideoPlayerFile> VideoPlayerFile::open(const QString& path, QStr
     return file;
 }
 
-QSize VideoPlayerFile::size() const { return QSize(m_impl->codec->width, m_impl->codec->height); }
+QSize VideoPlayerFile::size() const {
+    return QSize(m_impl->codec->width, m_impl->codec->height);
+}
 
 bool VideoPlayerFile::nextFrame(QImage& out, qint64& ptsMs) {
     Impl& d = *m_impl;
     for (;;) {
         const int rc = avcodec_receive_frame(d.codec, d.frame);
-        if (rc == 0)
-            break;
-        if (rc == AVERROR_EOF || (rc != AVERROR(EAGAIN)))
-            return false;
-        if (d.draining)
-            return false;
+        if (rc == 0) break;
+        if (rc == AVERROR_EOF || (rc != AVERROR(EAGAIN))) return false;
+        if (d.draining) return false;
         // The decoder wants more input.
         int read;
         while ((read = av_read_frame(d.format, d.packet)) >= 0 && d.packet->stream_index != d.stream)
@@ -109,12 +108,10 @@ bool VideoPlayerFile::nextFrame(QImage& out, qint64& ptsMs) {
     }
     const int w = d.frame->width;
     const int h = d.frame->height;
-    if (w <= 0 || h <= 0 || qint64(w) * h > 64ll * 1024 * 1024)
-        return false;
+    if (w <= 0 || h <= 0 || qint64(w) * h > 64ll * 1024 * 1024) return false;
     d.scaler = sws_getCachedContext(d.scaler, w, h, AVPixelFormat(d.frame->format), w, h, AV_PIX_FMT_BGRA,
                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!d.scaler)
-        return false;
+    if (!d.scaler) return false;
     out = QImage(w, h, QImage::Format_RGB32);
     uint8_t* dst[4] = {out.bits(), nullptr, nullptr, nullptr};
     const int dstStride[4] = {int(out.bytesPerLine()), 0, 0, 0};
