@@ -4,6 +4,7 @@
 #include "platform/qt/PlayerWindow.h"
 #include "player/HeadlessHost.h"
 #include "player/PlayerTrace.h"
+#include "player/SlideSoundsBackEnd.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +116,15 @@ bool parsePlayerOptions(const QStringList& args, PlayerOptions& options, QString
 
 int playWithOptions(show::TSlideShow& show, ZipAccess* zipComponent, const PlayerOptions& options,
                     const PlayerEngines& engines, SlideSounds* sounds) {
+    // The sound back end unless the caller brings its own sounds: heard through the device, or mixed
+    // in step with the virtual clock of a headless run.
+    std::unique_ptr<SlideSoundsBackEnd> soundBackEnd;
+    if (!sounds) {
+        soundBackEnd = std::make_unique<SlideSoundsBackEnd>(show, zipComponent,
+                                                            options.headless ? SlideSoundsBackEnd::Output::FollowClock
+                                                                             : SlideSoundsBackEnd::Output::Device);
+        sounds = soundBackEnd.get();
+    }
     PlayServices services;
     services.engines = engines;
     services.sounds = sounds;
@@ -164,6 +174,8 @@ int playWithOptions(show::TSlideShow& show, ZipAccess* zipComponent, const Playe
         }
         trace = std::make_unique<PlayerTrace>(traceFile);
         services.observer = trace.get();
+        if (soundBackEnd)
+            soundBackEnd->setObserver(trace.get());
     }
     HeadlessHost host(std::move(headless));
     return PlayShow(show, 0, zipComponent, host, services);

@@ -14,6 +14,11 @@ public:
     virtual void resume(qint64 ms) = 0;
     virtual void close(qint64 ms, int resultIndex) = 0;
     virtual void video(qint64 ms, const QString& event, const QString& file) = 0;
+    // A slide sound: `op` is play, stop, fade, volume, end or sync; `from` the start point of a play,
+    // else the sound's position; `volume` the volume set or aimed at.
+    virtual void sound(qint64 ms, int role, const QString& op, const QString& file, int from, int volume) {
+        (void)ms, (void)role, (void)op, (void)file, (void)from, (void)volume;
+    }
 };
 
 } // namespace lumi::player

@@ -47,4 +47,13 @@ void PlayerTrace::video(qint64 ms, const QString& event, const QString& file) {
     write(ms, "video", fields);
 }
 
+void PlayerTrace::sound(qint64 ms, int role, const QString& op, const QString& file, int from, int volume) {
+    write(ms, "sound",
+          {{QStringLiteral("role"), role},
+           {QStringLiteral("op"), op},
+           {QStringLiteral("file"), file},
+           {QStringLiteral("from"), from},
+           {QStringLiteral("volume"), volume}});
+}
+
 } // namespace lumi::player

@@ -18,6 +18,7 @@ public:
     void resume(qint64 ms) override;
     void close(qint64 ms, int resultIndex) override;
     void video(qint64 ms, const QString& event, const QString& file) override;
+    void sound(qint64 ms, int role, const QString& op, const QString& file, int from, int volume) override;
 
 private:
     void write(qint64 ms, const char* event, const QJsonObject& fields);

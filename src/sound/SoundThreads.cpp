@@ -65,6 +65,11 @@ void runOnMainAndWait(const std::function<void()>& work) {
 
 int liveSoundThreads() { return g_live; }
 
+bool soundThreadsSettled() {
+    platform::VirtualClock* clock = virtualClock();
+    return !clock || (g_pending == 0 && clock->blockedWaiters() >= g_live);
+}
+
 void settleSoundThreads() {
     platform::VirtualClock* clock = virtualClock();
     Q_ASSERT(clock);

@@ -16,6 +16,9 @@ void runOnMainAndWait(const std::function<void()>& work);
 
 int liveSoundThreads();
 
+// Virtual clock only: no notification waits for the main thread and every sound thread waits for a
+// later moment (or has ended). Does not block.
+bool soundThreadsSettled();
 // Main thread, virtual clock only: runs queued notifications until every sound thread waits for a
 // later moment (or has ended) and nothing is queued for the main thread.
 void settleSoundThreads();

@@ -1,0 +1,163 @@
+// The slide sounds inside a headless play, over the fake sound library in virtual time.
+#include "platform/Clock.h"
+#include "platform/audio/FakeSoundLibrary.h"
+#include "player/PlayerTestSupport.h"
+#include "player/PlayerTrace.h"
+#include "player/SlideSoundsBackEnd.h"
+#include "sound/SoundThreads.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace lumi::test {
+
+using namespace lumi::show;
+
+namespace {
+
+class SlideSoundsPlay : public ::testing::Test {
+protected:
+    void SetUp() override { platform::setClock(&clock); }
+    void TearDown() override {
+        EXPECT_TRUE(sound::waitForSoundThreadsToEnd());
+        platform::setClock(nullptr);
+    }
+
+    // Gives a slide's sound its own file of `lengthMs`.
+    void own(TSlideSound& s, const QString& name, int lengthMs) {
+        s.Play_Sound = true;
+        s.FileName = dir.filePath(name);
+        writeFile(s.FileName, QByteArray(64, 'x'));
+        library.setLength(name, lengthMs);
+    }
+    void play(TSlideShow& show, int start = 0, qint64 untilMs = 120000) {
+        player::HeadlessOptions options;
+        options.screenSize = QSize(160, 120);
+        options.untilMs = untilMs;
+        player::HeadlessHost host(options);
+        FakeComposer composer;
+        FakeTransitions transitions;
+        player::SlideSoundsBackEnd sounds(show, nullptr);
+        player::PlayServices services{{composer.fn(), transitions.fn()}, &sounds, &recorder};
+        player::PlayShow(show, start, nullptr, host, services);
+    }
+    // The time each slide stayed on screen.
+    std::vector<qint64> stays() const {
+        const auto times = recorder.stepTimes();
+        std::vector<qint64> out;
+        for (size_t i = 1; i < times.size(); ++i)
+            out.push_back(times[i] - times[i - 1]);
+        return out;
+    }
+
+    platform::VirtualClock clock;
+    audio::FakeSoundLibrary library;
+    QTemporaryDir dir;
+    Recorder recorder;
+};
+
+} // namespace
+
+// The slide waits for its foreground sound to end, then Additional_Time; the sound does not loop.
+TEST_F(SlideSoundsPlay, ForeSoundEndedWaitsForTheSoundThenAdditionalTime) {
+    auto show = makeShow(2, 2000);
+    TSlide& slide = *show->slide(0);
+    slide.Duration = sdForeSoundEnded;
+    slide.Additional_Time = 1000;
+    own(slide.ForeSound, "voice.wav", 4000);
+    slide.ForeSound.Loop = true;
+    play(*show);
+    EXPECT_EQ(stays(), std::vector<qint64>{5000});
+    EXPECT_EQ(library.calls("streamOpen").value(0).section(' ', 2, 2), "304");
+}
+
+TEST_F(SlideSoundsPlay, SyncRuleAdvancesAtTheSyncPoint) {
+    auto show = makeShow(2, 2000);
+    TSlide& slide = *show->slide(0);
+    slide.Duration = sdBackSoundSync;
+    slide.Additional_Time = 2500;
+    own(slide.BackSound, "music.mp3", 10000);
+    play(*show);
+    EXPECT_EQ(stays(), std::vector<qint64>{2500});
+}
+
+// A later slide fades the background out over 2 s; reaching volume 0 ends it, which ends that slide.
+TEST_F(SlideSoundsPlay, FadingTheBackgroundToSilenceEndsIt) {
+    auto show = makeShow(3, 3000);
+    own(show->slide(0)->BackSound, "music.mp3", 60000);
+    show->slide(0)->BackSound.Loop = true;
+    TSlide& fading = *show->slide(1);
+    fading.BackSound.FadeOption = foFadeDown;
+    fading.BackSound.FadeTime = 2000;
+    fading.BackSound.Volume = 0;
+    fading.Duration = sdBackSoundEnded;
+    fading.Additional_Time = 0;
+    play(*show);
+    const auto s = stays();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0], 3000);
+    EXPECT_NEAR(double(s[1]), 2000, 10); // eight steps of 285 ms reach 0 at 1995 ms
+    EXPECT_EQ(library.openStreams(), 0);
+}
+
+// A slide with its own foreground sound replaces the running one; a slide without keeps it and only
+// turns its looping off.
+TEST_F(SlideSoundsPlay, OwnSoundReplacesAndNoSoundKeepsTheRunningOne) {
+    auto show = makeShow(3, 2000);
+    own(show->slide(0)->ForeSound, "first.wav", 60000);
+    show->slide(0)->ForeSound.Loop = true;
+    own(show->slide(2)->ForeSound, "second.wav", 60000);
+    play(*show);
+    const QStringList calls = library.calls();
+    const auto at = [&](const QString& prefix) {
+        for (qsizetype i = 0; i < calls.size(); ++i)
+            if (calls[i].startsWith(prefix))
+                return i;
+        return qsizetype(-1);
+    };
+    EXPECT_GE(at("setLoopMode 0 1"), 0); // slide 1 turned looping off
+    EXPECT_LT(at("setLoopMode 0 1"), at("streamClose 1"));
+    EXPECT_LT(at("streamClose 1"), at("streamOpen second.wav"));
+}
+
+// Starting at slide 5 when slide 2 started a 60 s background sound and slides 2 to 4 last 10 s each.
+TEST_F(SlideSoundsPlay, StartingMidShowRebuildsTheSound) {
+    auto show = makeShow(6, 10000);
+    own(show->slide(1)->BackSound, "music.mp3", 60000);
+    show->slide(1)->BackSound.StartPoint = 1500;
+    play(*show, 4, 1000);
+    EXPECT_EQ(library.calls("streamSetTime").value(0).section(' ', 2), "31500");
+}
+
+TEST_F(SlideSoundsPlay, JumpToASlideWhoseSoundWouldHaveFinishedStartsNone) {
+    auto show = makeShow(6, 10000);
+    own(show->slide(1)->BackSound, "music.mp3", 25000);
+    play(*show, 4, 1000);
+    EXPECT_EQ(library.calls("streamOpen").size(), 1); // opened to learn its length
+    EXPECT_TRUE(library.calls("streamPlayEx").isEmpty());
+}
+
+// Without an audio device the sound rules take their rows for an absent sound.
+TEST_F(SlideSoundsPlay, WithoutADeviceSoundRulesSeeNoSound) {
+    library.setDeviceAvailable(false);
+    auto show = makeShow(2, 2000);
+    TSlide& slide = *show->slide(0);
+    slide.Duration = sdForeSoundSync;
+    slide.Additional_Time = 2500;
+    own(slide.ForeSound, "voice.wav", 4000);
+    play(*show);
+    EXPECT_EQ(stays(), std::vector<qint64>{1500});
+}
+
+TEST(SoundTrace, OneJsonLinePerSoundEvent) {
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    player::PlayerTrace trace(out);
+    trace.sound(1250, 1, QStringLiteral("play"), QStringLiteral("music.mp3"), 1500, 4);
+    EXPECT_EQ(out.data().trimmed(),
+              R"({"event":"sound","file":"music.mp3","from":1500,"op":"play","role":1,"t":1250,"volume":4})");
+}
+
+} // namespace lumi::test
