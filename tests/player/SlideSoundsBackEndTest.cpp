@@ -1,14 +1,18 @@
 // The slide sounds inside a headless play, over the fake sound library in virtual time.
 #include "platform/Clock.h"
 #include "platform/audio/FakeSoundLibrary.h"
+#include "player/PlayerCommandLine.h"
 #include "player/PlayerTestSupport.h"
 #include "player/PlayerTrace.h"
 #include "player/SlideSoundsBackEnd.h"
+#include "sound/DemoSound.h"
 #include "sound/SoundThreads.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace lumi::test {
@@ -158,6 +162,51 @@ TEST(SoundTrace, OneJsonLinePerSoundEvent) {
     trace.sound(1250, 1, QStringLiteral("play"), QStringLiteral("music.mp3"), 1500, 4);
     EXPECT_EQ(out.data().trimmed(),
               R"({"event":"sound","file":"music.mp3","from":1500,"op":"play","role":1,"t":1250,"volume":4})");
+}
+
+} // namespace lumi::test
+
+namespace lumi::test {
+
+// A headless play with the real decoder, mixed in step with virtual time: the chime's decoded length
+// (2 s) decides when its slide ends, and the trace carries the sound events.
+TEST(HeadlessPlayWithSound, RealSoundEndsItsSlideAndIsTraced) {
+    QTemporaryDir dir;
+    const QString chime = dir.filePath("chime.wav");
+    writeFile(chime, sound::demoChimeWav());
+    auto show = makeShow(2, 1000);
+    TSlide& slide = *show->slide(0);
+    slide.Duration = sdForeSoundEnded;
+    slide.Additional_Time = 500;
+    slide.ForeSound.Play_Sound = true;
+    slide.ForeSound.FileName = chime;
+
+    player::PlayerOptions options;
+    options.headless = true;
+    options.size = QSize(160, 120);
+    options.traceFile = dir.filePath("trace.jsonl");
+    FakeComposer composer;
+    FakeTransitions transitions;
+    player::playWithOptions(*show, nullptr, options, {composer.fn(), transitions.fn()});
+
+    QList<QJsonObject> steps, sounds;
+    for (const QByteArray& line : readFile(options.traceFile).split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        if (o["event"] == "step")
+            steps << o;
+        if (o["event"] == "sound")
+            sounds << o;
+    }
+    ASSERT_EQ(steps.size(), 2);
+    EXPECT_EQ(steps[1]["t"].toInteger() - steps[0]["t"].toInteger(), 2500);
+    ASSERT_GE(sounds.size(), 2);
+    EXPECT_EQ(sounds[0]["op"], "play");
+    EXPECT_EQ(sounds[0]["file"], "chime.wav");
+    EXPECT_EQ(sounds[0]["role"], 0);
+    EXPECT_EQ(sounds[0]["volume"], 255);
+    const auto end = std::find_if(sounds.begin(), sounds.end(), [](const QJsonObject& o) { return o["op"] == "end"; });
+    ASSERT_NE(end, sounds.end());
+    EXPECT_EQ((*end)["t"].toInteger() - sounds[0]["t"].toInteger(), 2000);
 }
 
 } // namespace lumi::test
