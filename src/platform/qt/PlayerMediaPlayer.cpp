@@ -18,6 +18,8 @@ bool PlayerMediaPlayer::open(const QString& fileName, const QRect& displayRect, 
     if (!m_file) return false;
     m_rect = displayRect;
     m_positionMs = 0;
+    m_soundTrack = audio::VideoSoundTrack::open(fileName);
+    m_soundStarted = false;
     m_haveNext = m_file->nextFrame(m_next, m_nextPtsMs);
     return true;
 }
@@ -31,6 +33,12 @@ void PlayerMediaPlayer::play() {
     m_playing = true;
     m_paused = false;
     m_sinceStart.start();
+    if (m_soundTrack) {
+        if (m_soundStarted)
+            m_soundTrack->resume();
+        else
+            m_soundStarted = m_soundTrack->play();
+    }
     tick();
 }
 
@@ -40,6 +48,8 @@ void PlayerMediaPlayer::pause() {
     m_playing = false;
     m_paused = true;
     m_timer.stop();
+    if (m_soundTrack)
+        m_soundTrack->pause();
 }
 
 void PlayerMediaPlayer::resume() {
@@ -50,6 +60,8 @@ void PlayerMediaPlayer::close() {
     m_timer.stop();
     const bool wasOpen = bool(m_file);
     m_file.reset();
+    m_soundTrack.reset();
+    m_soundStarted = false;
     m_playing = m_paused = m_haveNext = false;
     if (wasOpen) m_window.showVideoFrame(QImage(), m_rect);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The media player of video slides in the window: decodes the video and paints each picture into
 // its rectangle of the window at its time; reports the end of playback.
+#include "platform/audio/VideoSoundTrack.h"
 #include "platform/video/VideoPlayer.h"
 #include "player/PlayerHost.h"
 
@@ -33,6 +34,9 @@ private:
 
     TSlidePrepForm& m_window;
     std::unique_ptr<video::VideoPlayerFile> m_file;
+    // The video's sound, through the sound library beside the slide sounds; none when mute.
+    std::unique_ptr<audio::VideoSoundTrack> m_soundTrack;
+    bool m_soundStarted = false;
     QRect m_rect;
     QImage m_next;
     qint64 m_nextPtsMs = 0;
