@@ -1,5 +1,7 @@
-// Program entry of the bare player `lumi`: the command-line tool.
+// Program entry: a packaged player when a show package is attached to this executable, otherwise the
+// bare player `lumi`, the command-line tool.
 #include "app/Commands.h"
+#include "launcher/Launch.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -16,6 +18,8 @@ const std::map<QString, Command>& commands() {
     static const std::map<QString, Command> table{
         {QStringLiteral("info"), lumi::app::infoCommand},
         {QStringLiteral("demo-show"), lumi::app::demoShowCommand},
+        {QStringLiteral("play"), lumi::app::playCommand},
+        {QStringLiteral("pack"), lumi::app::packCommand},
         {QStringLiteral("render"), lumi::app::renderCommand},
     };
     return table;
@@ -27,6 +31,9 @@ void printUsage(FILE* to) {
                "commands:\n"
                "  info PATH [--json] [--dpi N]   print what a show file holds\n"
                "  demo-show OUT [--release R]    write the built-in demo show file\n"
+               "  play PATH [--password P]       play a packaged program, a show archive or a show file\n"
+               "  pack SHOW [MEDIA...] -o OUT [--password P]\n"
+               "                                 write a self-contained player for a show\n"
                "  render PATH --slide N [--size WxH] [--dpi N] -o OUT.png\n"
                "                                 compose one slide of a show into a PNG\n"
                "\n"
@@ -51,18 +58,35 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
+// Commands that open windows (the launcher's) need a widget application.
+bool needsWidgets(const char* command) { return std::strcmp(command, "play") == 0; }
+
+bool hasArgument(int argc, char** argv, const char* wanted) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], wanted) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // A program with a show attached reads no arguments: every start plays the show once.
+    const QString self = lumi::launcher::ownExecutablePath();
+    if (lumi::launcher::hasAttachedPackage(self)) {
+        auto app = lumi::app::makeWidgetApplication(argc, argv, false);
+        return lumi::app::runPackagedProgram(self);
+    }
     if (argc < 2) {
-        printUsage(stderr);
-        return 2;
+        auto app = lumi::app::makeWidgetApplication(argc, argv, false);
+        return lumi::app::noShowAttached();
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         printUsage(stdout);
         return 0;
     }
-    auto app = makeApplication(argc, argv);
+    auto app = needsWidgets(argv[1]) ? lumi::app::makeWidgetApplication(argc, argv, hasArgument(argc, argv, "--headless"))
+                                     : makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumi"));
     const QStringList args = QCoreApplication::arguments().mid(2);
     const auto it = commands().find(QString::fromLocal8Bit(argv[1]));

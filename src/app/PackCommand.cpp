@@ -1,0 +1,210 @@
+// lumi pack SHOW [MEDIA...] -o OUT [--password P]: writes a self-contained player, a copy of this
+// executable with the show's package attached.
+#include "app/Commands.h"
+
+#include "gfx/ImageList.h"
+#include "launcher/Launch.h"
+#include "launcher/PackageFormat.h"
+#include "launcher/ShowMedia.h"
+#include "platform/zip/ArchivePassword.h"
+#include "platform/zip/ZipWriter.h"
+#include "show/FilePath.h"
+#include "show/SlideShow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <map>
+#include <unistd.h>
+
+namespace lumi::app {
+
+namespace {
+
+const QString kCommand = QStringLiteral("pack");
+// Above this many bytes of media the terminal shows a progress bar.
+constexpr qint64 kProgressBarFrom = 32 << 20;
+
+struct PackOptions {
+    QString show;
+    QStringList media;
+    QString out;
+    QByteArray password;
+};
+
+void printHelp() {
+    std::fputs("usage: lumi pack SHOW [MEDIA...] -o OUT [--password P]\n"
+               "Writes OUT, a player that carries the show: this program with the show file and its media\n"
+               "attached. Without MEDIA, every file the show refers to that lies beside it goes in.\n"
+               "--password P encrypts the entries with P.\n",
+               stdout);
+}
+
+// Draws "packing [#####.....]  50%" on one terminal line.
+void drawProgress(double share) {
+    constexpr int kWidth = 40;
+    const int filled = int(share * kWidth);
+    std::fprintf(stderr, "\rpacking [%s%s] %3d%%", QByteArray(filled, '#').constData(),
+                 QByteArray(kWidth - filled, '.').constData(), int(share * 100));
+    std::fflush(stderr);
+}
+
+// The files to store, in order, each under its base name; false after one line saying what is wrong.
+bool collectMembers(const PackOptions& options, const show::TSlideShow& show, std::vector<zip::ArchiveMember>& members) {
+    const QFileInfo showInfo(options.show);
+    // The player finds the show file by ".bld" in its name.
+    QString showName = showInfo.fileName();
+    if (!showName.toLower().contains(QStringLiteral(".bld")))
+        showName = showInfo.completeBaseName() + QStringLiteral(".bld");
+    members.push_back({showName, showInfo.absoluteFilePath()});
+
+    QStringList sources;
+    if (!options.media.isEmpty()) {
+        for (const QString& m : options.media) {
+            if (!QFileInfo(m).isFile()) {
+                fail(kCommand, QStringLiteral("%1: no such file").arg(m));
+                return false;
+            }
+            sources.append(QFileInfo(m).absoluteFilePath());
+        }
+    } else {
+        const QDir folder = showInfo.absoluteDir();
+        for (const QString& stored : launcher::referencedMedia(show)) {
+            const QString found = show::findFileIgnoringCase(folder.filePath(show::storedNamePart(stored)));
+            if (QFileInfo(found).isFile()) {
+                if (!sources.contains(QFileInfo(found).absoluteFilePath()))
+                    sources.append(QFileInfo(found).absoluteFilePath());
+            } else {
+                std::fprintf(stderr, "lumi pack: note: %s is not beside the show; left out\n",
+                             show::storedNamePart(stored).toLocal8Bit().constData());
+            }
+        }
+    }
+    for (const QString& source : sources)
+        members.push_back({QFileInfo(source).fileName(), source});
+
+    std::map<QString, QString> byName; // lower-cased stored name -> source
+    for (const zip::ArchiveMember& m : members) {
+        const auto [it, added] = byName.emplace(m.storedName.toLower(), m.sourcePath);
+        if (!added) {
+            fail(kCommand, QStringLiteral("two files would be stored as %1: %2 and %3").arg(m.storedName, it->second, m.sourcePath));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes OUT: this program's image, the package header, the archive, the trailer.
+bool writePlayer(const QString& out, const QString& archivePath, QString* error) {
+    QFile self(launcher::ownExecutablePath());
+    QFile archive(archivePath);
+    if (!self.open(QIODevice::ReadOnly) || !archive.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read this program or the archive");
+        return false;
+    }
+    if (archive.size() > launcher::kMaxArchiveSize) {
+        *error = QStringLiteral("the show and its media come to more than 4 GiB");
+        return false;
+    }
+    const qint64 image = launcher::imageSize(self);
+    QSaveFile file(out);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("%1: %2").arg(out, file.errorString());
+        return false;
+    }
+    auto copy = [&file](QFile& from, qint64 count) {
+        from.seek(0);
+        while (count > 0) {
+            const QByteArray chunk = from.read(std::min<qint64>(count, 1 << 20));
+            if (chunk.isEmpty() || file.write(chunk) != chunk.size())
+                return false;
+            count -= chunk.size();
+        }
+        return true;
+    };
+    const bool written = copy(self, image) && file.write(launcher::packageHeader(archive.size())) == 16 &&
+                         copy(archive, archive.size()) && file.write(launcher::packageTrailer(image)) == 16;
+    if (!written || !file.commit()) {
+        *error = QStringLiteral("%1: %2").arg(out, file.errorString());
+        return false;
+    }
+    QFile::setPermissions(out, QFile::permissions(out) | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                   QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    return true;
+}
+
+} // namespace
+
+int packCommand(const QStringList& args) {
+    PackOptions options;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == u"--help" || a == u"-h") {
+            printHelp();
+            return 0;
+        }
+        if (a == u"-o" || a == u"--output" || a == u"--password") {
+            if (i + 1 >= args.size())
+                return fail(kCommand, QStringLiteral("%1 wants a value").arg(a));
+            if (a == u"--password")
+                options.password = args[++i].toLatin1();
+            else
+                options.out = args[++i];
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            return fail(kCommand, QStringLiteral("unknown option '%1'").arg(a));
+        } else if (options.show.isEmpty()) {
+            options.show = a;
+        } else {
+            options.media.append(a);
+        }
+    }
+    if (options.show.isEmpty() || options.out.isEmpty())
+        return fail(kCommand, QStringLiteral("usage: lumi pack SHOW [MEDIA...] -o OUT [--password P]"));
+    if (!QFileInfo(options.show).isFile())
+        return fail(kCommand, QStringLiteral("%1: no such file").arg(options.show));
+
+    show::TSlideList slides;
+    gfx::ImageList thumbnails;
+    show::TSlideShow show(&slides, &thumbnails);
+    try {
+        if (!show.LoadFromFile(options.show))
+            return fail(kCommand, QStringLiteral("%1: not a show file").arg(options.show));
+    } catch (const std::exception& e) {
+        return fail(kCommand, QStringLiteral("%1: %2").arg(options.show, QString::fromLocal8Bit(e.what())));
+    }
+
+    std::vector<zip::ArchiveMember> members;
+    if (!collectMembers(options, show, members))
+        return 1;
+    qint64 total = 0;
+    for (const zip::ArchiveMember& m : members)
+        total += QFileInfo(m.sourcePath).size();
+
+    QTemporaryFile archive(QFileInfo(options.out).absoluteDir().filePath(QStringLiteral(".lumi-pack-XXXXXX.zip")));
+    if (!archive.open())
+        return fail(kCommand, QStringLiteral("%1: cannot write beside it").arg(options.out));
+    archive.close();
+    zip::ArchiveOptions archiveOptions;
+    archiveOptions.password = options.password;
+    const bool bar = total >= kProgressBarFrom && ::isatty(STDERR_FILENO);
+    if (bar)
+        archiveOptions.progress = drawProgress;
+    QString error;
+    const bool packed = zip::writeArchive(archive.fileName(), members, archiveOptions, &error);
+    if (bar)
+        std::fputs("\n", stderr);
+    if (!packed)
+        return fail(kCommand, error);
+    if (!writePlayer(options.out, archive.fileName(), &error))
+        return fail(kCommand, error);
+    if (!options.password.isEmpty() && options.password != zip::defaultArchivePassword())
+        std::fprintf(stderr, "lumi pack: note: the entries use another password than the built-in one; "
+                             "play it with lumi play %s --password ...\n",
+                     options.out.toLocal8Bit().constData());
+    std::printf("%s\n", options.out.toLocal8Bit().constData());
+    return 0;
+}
+
+} // namespace lumi::app

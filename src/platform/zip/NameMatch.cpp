@@ -1,0 +1,54 @@
+#include "platform/zip/NameMatch.h"
+
+namespace lumi::zip {
+
+bool wildcardMatch(const QString& pattern, const QString& name) {
+    // Greedy matching with one backtrack point: linear enough for file names and patterns.
+    qsizetype p = 0, n = 0, starP = -1, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+            ++p;
+            ++n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+QString entryBaseName(const QString& storedName) {
+    const qsizetype cut = std::max(storedName.lastIndexOf(u'/'), storedName.lastIndexOf(u'\\'));
+    return storedName.mid(cut + 1);
+}
+
+bool matchesAnySpec(const QStringList& specs, const QString& storedName) {
+    const QString base = entryBaseName(storedName);
+    for (const QString& spec : specs) {
+        if (spec.isEmpty())
+            continue;
+        if (wildcardMatch(spec, storedName) || wildcardMatch(spec, base))
+            return true;
+    }
+    return false;
+}
+
+QString unsafeNameReason(const QString& baseName) {
+    if (baseName.isEmpty())
+        return QStringLiteral("empty name");
+    if (baseName == u"." || baseName == u"..")
+        return QStringLiteral("not a file name");
+    if (baseName.contains(QChar(0)))
+        return QStringLiteral("name holds a NUL character");
+    return {};
+}
+
+} // namespace lumi::zip

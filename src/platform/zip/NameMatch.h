@@ -1,0 +1,21 @@
+#pragma once
+// Which archive entries an extraction takes, and under what name they are written.
+#include <QString>
+#include <QStringList>
+
+namespace lumi::zip {
+
+// `*` stands for any run of characters, `?` for one; letters match without regard to case.
+bool wildcardMatch(const QString& pattern, const QString& name);
+
+// True when `storedName` (its whole stored path or its name after the last folder) matches one of
+// the patterns or plain names in `specs`.
+bool matchesAnySpec(const QStringList& specs, const QString& storedName);
+
+// The name after the last '/' or '\\' of a stored entry name.
+QString entryBaseName(const QString& storedName);
+
+// Why an entry's base name cannot be written into the extraction folder; empty when it can.
+QString unsafeNameReason(const QString& baseName);
+
+} // namespace lumi::zip
