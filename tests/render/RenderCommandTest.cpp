@@ -178,7 +178,7 @@ TEST_F(RenderCommand, ArchivesAndPackagedProgramsGiveTheSamePicture) {
 
 TEST_F(RenderCommand, ErrorsNameWhatIsWrong) {
     const QString out = m_dir.filePath(QStringLiteral("x.png"));
-    lumi::test::writeFile(m_dir.filePath(QStringLiteral("broken.zip")), QByteArray("PK\x03\x04 broken", 14));
+    lumi::test::writeFile(m_dir.filePath(QStringLiteral("broken.zip")), QByteArray("PK\x03\x04 broken"));
     const struct {
         QStringList args;
         const char* says;
