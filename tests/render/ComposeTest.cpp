@@ -233,6 +233,28 @@ TEST_F(ComposeTest, CaptionsOnlyWritesThePictureFrameBackAndDrawsNoPicture) {
     EXPECT_EQ(s.FrameHeight, 50);
 }
 
+TEST_F(ComposeTest, ShowCaptionsAreDrawnWhateverTheFlagsAndVisibleSay) {
+    show::TSlideCaption& shown = m_show.StyleSheet->ShowCaptions[0];
+    shown.Lines = QStringList{QStringLiteral("Show \u00ABs\u00BB")};
+    shown.Visible = false;
+    show::TSlide& s = slide();
+    s.SlideNumber = 7;
+    show::TSlideCaption& own = s.addCaption();
+    own.Lines = QStringList{QStringLiteral("own")};
+    own.Top = 300;
+    QImage out = screen(800, 600);
+    QRegion region;
+    Compose(s, out, cfPicture, region); // no captions flag: the slide's own caption stays away
+    // Centred at the top edge (2 pixels down), single line.
+    ASSERT_FALSE(region.isEmpty());
+    const QRect r = region.boundingRect();
+    EXPECT_EQ(r.top(), 2);
+    EXPECT_NEAR(r.center().x(), 400, 2);
+    EXPECT_LT(r.bottom(), 100);
+    EXPECT_NE(out.pixel(r.center()), Grey);
+    EXPECT_EQ(out.pixel(10, 310), Grey);
+}
+
 TEST_F(ComposeTest, PictureMovesToLastPictureOnlyWhilePlaying) {
     show::TSlide& s = slide();
     s.FileName = writePicture(30, 20);
