@@ -52,7 +52,8 @@ void drawProgress(double share) {
 }
 
 // The files to store, in order, each under its base name; false after one line saying what is wrong.
-bool collectMembers(const PackOptions& options, const show::TSlideShow& show, std::vector<zip::ArchiveMember>& members) {
+bool collectMembers(const PackOptions& options, const show::TSlideShow& show,
+                    std::vector<zip::ArchiveMember>& members) {
     const QFileInfo showInfo(options.show);
     // The player finds the show file by ".bld" in its name.
     QString showName = showInfo.fileName();
@@ -89,7 +90,8 @@ bool collectMembers(const PackOptions& options, const show::TSlideShow& show, st
     for (const zip::ArchiveMember& m : members) {
         const auto [it, added] = byName.emplace(m.storedName.toLower(), m.sourcePath);
         if (!added) {
-            fail(kCommand, QStringLiteral("two files would be stored as %1: %2 and %3").arg(m.storedName, it->second, m.sourcePath));
+            fail(kCommand, QStringLiteral("two files would be stored as %1: %2 and %3")
+                               .arg(m.storedName, it->second, m.sourcePath));
             return false;
         }
     }
@@ -118,8 +120,7 @@ bool writePlayer(const QString& out, const QString& archivePath, QString* error)
         from.seek(0);
         while (count > 0) {
             const QByteArray chunk = from.read(std::min<qint64>(count, 1 << 20));
-            if (chunk.isEmpty() || file.write(chunk) != chunk.size())
-                return false;
+            if (chunk.isEmpty() || file.write(chunk) != chunk.size()) return false;
             count -= chunk.size();
         }
         return true;
@@ -146,8 +147,7 @@ int packCommand(const QStringList& args) {
             return 0;
         }
         if (a == u"-o" || a == u"--output" || a == u"--password") {
-            if (i + 1 >= args.size())
-                return fail(kCommand, QStringLiteral("%1 wants a value").arg(a));
+            if (i + 1 >= args.size()) return fail(kCommand, QStringLiteral("%1 wants a value").arg(a));
             if (a == u"--password")
                 options.password = args[++i].toLatin1();
             else
@@ -176,32 +176,28 @@ int packCommand(const QStringList& args) {
     }
 
     std::vector<zip::ArchiveMember> members;
-    if (!collectMembers(options, show, members))
-        return 1;
+    if (!collectMembers(options, show, members)) return 1;
     qint64 total = 0;
     for (const zip::ArchiveMember& m : members)
         total += QFileInfo(m.sourcePath).size();
 
-    QTemporaryFile archive(QFileInfo(options.out).absoluteDir().filePath(QStringLiteral(".lumi-pack-XXXXXX.zip")));
-    if (!archive.open())
-        return fail(kCommand, QStringLiteral("%1: cannot write beside it").arg(options.out));
+    QTemporaryFile archive(
+        QFileInfo(options.out).absoluteDir().filePath(QStringLiteral(".lumi-pack-XXXXXX.zip")));
+    if (!archive.open()) return fail(kCommand, QStringLiteral("%1: cannot write beside it").arg(options.out));
     archive.close();
     zip::ArchiveOptions archiveOptions;
     archiveOptions.password = options.password;
     const bool bar = total >= kProgressBarFrom && ::isatty(STDERR_FILENO);
-    if (bar)
-        archiveOptions.progress = drawProgress;
+    if (bar) archiveOptions.progress = drawProgress;
     QString error;
     const bool packed = zip::writeArchive(archive.fileName(), members, archiveOptions, &error);
-    if (bar)
-        std::fputs("\n", stderr);
-    if (!packed)
-        return fail(kCommand, error);
-    if (!writePlayer(options.out, archive.fileName(), &error))
-        return fail(kCommand, error);
+    if (bar) std::fputs("\n", stderr);
+    if (!packed) return fail(kCommand, error);
+    if (!writePlayer(options.out, archive.fileName(), &error)) return fail(kCommand, error);
     if (!options.password.isEmpty() && options.password != zip::defaultArchivePassword())
-        std::fprintf(stderr, "lumi pack: note: the entries use another password than the built-in one; "
-                             "play it with lumi play %s --password ...\n",
+        std::fprintf(stderr,
+                     "lumi pack: note: the entries use another password than the built-in one; "
+                     "play it with lumi play %s --password ...\n",
                      options.out.toLocal8Bit().constData());
     std::printf("%s\n", options.out.toLocal8Bit().constData());
     return 0;

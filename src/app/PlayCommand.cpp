@@ -72,8 +72,7 @@ int playCommand(const QStringList& args) {
             return 0;
         }
         if (args[i] == u"--password") {
-            if (i + 1 >= args.size())
-                return fail(command, QStringLiteral("--password wants a value"));
+            if (i + 1 >= args.size()) return fail(command, QStringLiteral("--password wants a value"));
             settings.password = args[++i].toLatin1();
         } else if (path.isEmpty() && !args[i].startsWith(u'-')) {
             path = args[i];
@@ -81,10 +80,8 @@ int playCommand(const QStringList& args) {
             settings.playerArguments.append(args[i]);
         }
     }
-    if (path.isEmpty())
-        return fail(command, QStringLiteral("what to play? (lumi play PATH)"));
-    if (!QFileInfo(path).isFile())
-        return fail(command, QStringLiteral("%1: no such file").arg(path));
+    if (path.isEmpty()) return fail(command, QStringLiteral("what to play? (lumi play PATH)"));
+    if (!QFileInfo(path).isFile()) return fail(command, QStringLiteral("%1: no such file").arg(path));
     InstalledMessageSink sink;
     const QString full = QFileInfo(path).absoluteFilePath();
     return launcher::runLauncher(full, launcher::detectSource(full), std::move(settings));

@@ -21,6 +21,7 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("play"), lumi::app::playCommand},
         {QStringLiteral("pack"), lumi::app::packCommand},
         {QStringLiteral("render"), lumi::app::renderCommand},
+        {QStringLiteral("transition"), lumi::app::transitionCommand},
     };
     return table;
 }
@@ -36,6 +37,8 @@ void printUsage(FILE* to) {
                "                                 write a self-contained player for a show\n"
                "  render PATH --slide N [--size WxH] [--dpi N] -o OUT.png\n"
                "                                 compose one slide of a show into a PNG\n"
+               "  transition N --from A --to B [options] -o DIR\n"
+               "                                 render a transition's frames headless\n"
                "\n"
                "Run `lumi <command> --help` for the options of a command.\n",
                to);

@@ -10,7 +10,9 @@
 
 namespace lumi::launcher {
 
-void WindowView::processEvents() { QCoreApplication::processEvents(); }
+void WindowView::processEvents() {
+    QCoreApplication::processEvents();
+}
 
 QString ownExecutablePath() {
     const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
@@ -19,8 +21,7 @@ QString ownExecutablePath() {
 
 bool hasAttachedPackage(const QString& programPath) {
     QFile file(programPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.open(QIODevice::ReadOnly)) return false;
     return programKind(file) != ProgramKind::Other;
 }
 
@@ -28,13 +29,14 @@ LaunchSource detectSource(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return LaunchSource::Program; // reported as a program file that cannot be opened
-    if (programKind(file) != ProgramKind::Other)
-        return LaunchSource::Program;
+    if (programKind(file) != ProgramKind::Other) return LaunchSource::Program;
     file.seek(0);
     const QByteArray magic = file.read(4);
     if (magic == QByteArray("PK\x03\x04", 4) || magic == QByteArray("PK\x05\x06", 4))
         return LaunchSource::Archive;
-    if (magic == QByteArray("\x7f" "ELF", 4))
+    if (magic == QByteArray("\x7f"
+                            "ELF",
+                            4))
         return LaunchSource::Program; // an executable without a show
     return LaunchSource::ShowFile;
 }
@@ -50,7 +52,8 @@ int runLauncher(const QString& path, LaunchSource source, LaunchSettings setting
 }
 
 int reportNoShowAttached() {
-    platform::showError(QStringLiteral("Whoops!"), QStringLiteral("There's no slide show attached to this program!"));
+    platform::showError(QStringLiteral("Whoops!"),
+                        QStringLiteral("There's no slide show attached to this program!"));
     return 1;
 }
 

@@ -13,21 +13,18 @@ namespace {
 
 QByteArray readExactly(QFile& file, qint64 count) {
     QByteArray bytes = file.read(count);
-    if (bytes.size() != count)
-        throw LauncherError(streamReadError());
+    if (bytes.size() != count) throw LauncherError(streamReadError());
     return bytes;
 }
 
 void seekTo(QFile& file, qint64 position) {
-    if (!file.seek(position))
-        throw LauncherError(streamReadError());
+    if (!file.seek(position)) throw LauncherError(streamReadError());
 }
 
 // The offset our trailer names, or -1 when the file has no trailer.
 qint64 trailerOffset(QFile& file) {
     const qint64 size = file.size();
-    if (size < kTrailerSize || !file.seek(size - kTrailerSize))
-        return -1;
+    if (size < kTrailerSize || !file.seek(size - kTrailerSize)) return -1;
     const QByteArray trailer = file.read(kTrailerSize);
     if (trailer.size() != kTrailerSize || std::memcmp(trailer.constData() + 8, kTrailerMagic, 8) != 0)
         return -1;
@@ -37,32 +34,25 @@ qint64 trailerOffset(QFile& file) {
 }
 
 quint32 readLength(QFile& file, qint64 end) {
-    if (end - file.pos() < 4)
-        throw LauncherError(streamReadError());
+    if (end - file.pos() < 4) throw LauncherError(streamReadError());
     const quint32 length = qFromLittleEndian<quint32>(readExactly(file, 4).constData());
-    if (qint64(length) > end - file.pos())
-        throw LauncherError(streamReadError());
+    if (qint64(length) > end - file.pos()) throw LauncherError(streamReadError());
     return length;
 }
 
 } // namespace
 
 ProgramKind programKind(QFile& file) {
-    if (trailerOffset(file) >= 0)
-        return ProgramKind::OursWithTrailer;
-    if (file.seek(0) && file.read(2) == "MZ")
-        return ProgramKind::OriginalPlatform;
+    if (trailerOffset(file) >= 0) return ProgramKind::OursWithTrailer;
+    if (file.seek(0) && file.read(2) == "MZ") return ProgramKind::OriginalPlatform;
     return ProgramKind::Other;
 }
 
 PackageLocation locatePackage(QFile& file) {
     const qint64 size = file.size();
-    if (const qint64 offset = trailerOffset(file); offset >= 0)
-        return {offset, size - kTrailerSize};
-    if (!file.seek(0))
-        throw LauncherError(streamReadError());
-    if (file.read(2) != "MZ")
-        return {size, size};
+    if (const qint64 offset = trailerOffset(file); offset >= 0) return {offset, size - kTrailerSize};
+    if (!file.seek(0)) throw LauncherError(streamReadError());
+    if (file.read(2) != "MZ") return {size, size};
     seekTo(file, kOriginalOffsetPosition);
     const quint32 offset = qFromLittleEndian<quint32>(readExactly(file, 4).constData());
     return {qint64(offset), size};
@@ -75,8 +65,7 @@ qint64 imageSize(QFile& file) {
 
 void writePackageMembers(QFile& file, const PackageLocation& where, const QString& folder) {
     seekTo(file, where.offset);
-    if (where.end - where.offset < 8)
-        throw LauncherError(streamReadError());
+    if (where.end - where.offset < 8) throw LauncherError(streamReadError());
     readExactly(file, 8);
     const quint32 libraryLength = readLength(file, where.end);
     seekTo(file, file.pos() + libraryLength);
@@ -96,7 +85,8 @@ void writeArchiveFile(QFile& file, qint64 remaining, const QString& folder) {
     while (remaining > 0) {
         const QByteArray chunk = readExactly(file, std::min(remaining, kChunk));
         if (out.write(chunk) != chunk.size())
-            throw LauncherError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(target)));
+            throw LauncherError(
+                QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(target)));
         remaining -= chunk.size();
     }
 }

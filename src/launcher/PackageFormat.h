@@ -35,7 +35,9 @@ private:
 };
 
 // The stream layer's text for a read past the end.
-inline QString streamReadError() { return QStringLiteral("Stream read error"); }
+inline QString streamReadError() {
+    return QStringLiteral("Stream read error");
+}
 
 struct PackageLocation {
     qint64 offset = 0; // at or past `end`: no package

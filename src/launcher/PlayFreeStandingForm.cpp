@@ -6,6 +6,7 @@
 #include "launcher/ShowMedia.h"
 #include "launcher/WorkingFolder.h"
 #include "platform/MessageBox.h"
+#include "platform/zip/NameMatch.h"
 #include "show/SlideShow.h"
 
 #include <QDir>
@@ -28,26 +29,31 @@ const QStringList kFirstPassSpecs{QStringLiteral("*.dll"), QStringLiteral("*.ttf
 // The show file: the first entry whose lower-cased name holds ".bld"; else the last entry; else none.
 QString showEntryName(const QStringList& names) {
     for (const QString& name : names)
-        if (name.toLower().contains(QStringLiteral(".bld")))
-            return name.toLower();
+        if (name.toLower().contains(QStringLiteral(".bld"))) return name.toLower();
     return names.isEmpty() ? QString() : names.last().toLower();
 }
 
 } // namespace
 
-int exitStatus(RunOutcome outcome) { return outcome == RunOutcome::Played ? 0 : 1; }
+int exitStatus(RunOutcome outcome) {
+    return outcome == RunOutcome::Played ? 0 : 1;
+}
 
-TPlayFreeStandingForm::TPlayFreeStandingForm(LauncherView& view, const QString& programPath, LaunchSettings settings)
-    : m_view(view), m_programPath(programPath), m_settings(std::move(settings)), m_thread(std::this_thread::get_id()) {
-    if (m_settings.password)
-        ZipMaster1.setPassword(*m_settings.password);
+TPlayFreeStandingForm::TPlayFreeStandingForm(LauncherView& view, const QString& programPath,
+                                             LaunchSettings settings)
+    : m_view(view), m_programPath(programPath), m_settings(std::move(settings)),
+      m_thread(std::this_thread::get_id()) {
+    if (m_settings.password) ZipMaster1.setPassword(*m_settings.password);
     ZipMaster1.setExtractLimit(m_settings.extractLimit);
-    ZipMaster1.setOnProgress([this](int kind, const QString& name, qint64 size) { ZipMaster1Progress(kind, name, size); });
+    ZipMaster1.setOnProgress(
+        [this](int kind, const QString& name, qint64 size) { ZipMaster1Progress(kind, name, size); });
     m_view.setCaption(baseNameOf(programPath));
     m_view.setProgressMax(100);
 }
 
-TPlayFreeStandingForm::~TPlayFreeStandingForm() { ZipMaster1.setOnProgress({}); }
+TPlayFreeStandingForm::~TPlayFreeStandingForm() {
+    ZipMaster1.setOnProgress({});
+}
 
 QString TPlayFreeStandingForm::baseNameOf(const QString& programPath) {
     return QFileInfo(programPath).completeBaseName();
@@ -66,8 +72,7 @@ RunOutcome TPlayFreeStandingForm::RunAttachedShow(LaunchSource source) {
 }
 
 void TPlayFreeStandingForm::ZipMaster1Progress(int ProgrType, const QString& Filename, qint64 FileSize) {
-    if (std::this_thread::get_id() != m_thread)
-        return;
+    if (std::this_thread::get_id() != m_thread) return;
     using Handler = void (TPlayFreeStandingForm::*)(const QString&, qint64);
     static constexpr struct {
         int kind;
@@ -93,13 +98,12 @@ void TPlayFreeStandingForm::progressTotal(const QString&, qint64 size) {
 }
 
 void TPlayFreeStandingForm::progressEntry(const QString& name, qint64) {
-    m_view.setLabel(QStringLiteral("Extracting ") + QFileInfo(name).fileName());
+    m_view.setLabel(QStringLiteral("Extracting ") + zip::entryBaseName(name));
 }
 
 void TPlayFreeStandingForm::progressBytes(const QString&, qint64 size) {
     ExtractDone += size;
-    if (ExtractTotal != 0)
-        m_view.setProgressPosition(progressPosition(ExtractDone, ExtractTotal));
+    if (ExtractTotal != 0) m_view.setProgressPosition(progressPosition(ExtractDone, ExtractTotal));
 }
 
 void TPlayFreeStandingForm::FatalError(const QString& message) {
@@ -108,11 +112,12 @@ void TPlayFreeStandingForm::FatalError(const QString& message) {
     closeProgramFile();
 }
 
-void TPlayFreeStandingForm::closeProgramFile() { m_programFile.reset(); }
+void TPlayFreeStandingForm::closeProgramFile() {
+    m_programFile.reset();
+}
 
 RunOutcome TPlayFreeStandingForm::ExtractAndPlay(LaunchSource source) {
-    if (source == LaunchSource::ShowFile)
-        return playShowFile();
+    if (source == LaunchSource::ShowFile) return playShowFile();
 
     m_savedDirectory = QDir::currentPath();
     QString refusal;
@@ -179,7 +184,8 @@ RunOutcome TPlayFreeStandingForm::extractArchiveAndPlay() {
         outcome = loadAndPlay(m_workingFolder + QFileInfo(showName).fileName(), &ZipMaster1);
     } else {
         platform::showError(QStringLiteral("Sorry"), kExtractionFailed + ZipMaster1.Message() +
-                                                          QStringLiteral(" error code = ") + QString::number(result));
+                                                         QStringLiteral(" error code = ") +
+                                                         QString::number(result));
     }
     cleanUp();
     return outcome;
@@ -190,11 +196,9 @@ RunOutcome TPlayFreeStandingForm::loadAndPlay(const QString& showPath, zip::ZipC
     show::TSlideShow show(&slides, &ThumbnailImages);
     try {
         show.LoadFromFile(showPath);
-        if (!zip)
-            resolveMediaBesideShow(show, QFileInfo(showPath).absolutePath());
+        if (!zip) resolveMediaBesideShow(show, QFileInfo(showPath).absolutePath());
         // The player needs a slide to start from; an empty or unreadable show ends here.
-        if (show.count() == 0 || !m_settings.player.playShow)
-            return RunOutcome::NotPlayed;
+        if (show.count() == 0 || !m_settings.player.playShow) return RunOutcome::NotPlayed;
         m_settings.player.playShow(show, zip, m_settings.playerArguments);
     } catch (const std::exception& e) {
         platform::showError(kApplicationTitle, QString::fromLocal8Bit(e.what()));
@@ -216,8 +220,7 @@ RunOutcome TPlayFreeStandingForm::playShowFile() {
     m_view.setLabel(QStringLiteral("Cleaning up..."));
     m_view.restore();
     m_view.processEvents();
-    if (m_settings.player.unloadSoundLibrary)
-        m_settings.player.unloadSoundLibrary();
+    if (m_settings.player.unloadSoundLibrary) m_settings.player.unloadSoundLibrary();
     return outcome;
 }
 
@@ -228,8 +231,7 @@ void TPlayFreeStandingForm::cleanUp() {
     m_view.setLabel(QStringLiteral("Cleaning up..."));
     m_view.restore();
     m_view.processEvents();
-    if (m_settings.player.unloadSoundLibrary)
-        m_settings.player.unloadSoundLibrary();
+    if (m_settings.player.unloadSoundLibrary) m_settings.player.unloadSoundLibrary();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     DeleteFolderFiles(m_workingFolder);
     // Go on even when the saved folder is gone: the working folder must still be removed.

@@ -19,11 +19,9 @@ void InstallShowFonts(const QString& folder) {
     QStringList fonts;
     FindFiles(folder + QStringLiteral("*.ttf"), fonts);
     for (const QString& path : fonts) {
-        if (registered().count(path))
-            continue;
+        if (registered().count(path)) continue;
         const int id = QFontDatabase::addApplicationFont(path);
-        if (id >= 0)
-            registered()[path] = id;
+        if (id >= 0) registered()[path] = id;
     }
 }
 

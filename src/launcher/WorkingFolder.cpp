@@ -16,8 +16,7 @@ namespace lumi::launcher {
 namespace {
 
 QString withSlash(QString folder) {
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
+    if (!folder.endsWith(u'/')) folder += u'/';
     return folder;
 }
 
@@ -31,11 +30,9 @@ std::vector<DirEntry> listFolder(const QString& folder) {
     std::vector<DirEntry> entries;
     const QByteArray path = QFile::encodeName(folder);
     DIR* dir = ::opendir(path.constData());
-    if (!dir)
-        return entries;
+    if (!dir) return entries;
     while (const dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         DirEntry entry{QFile::decodeName(e->d_name), {}};
         if (::fstatat(::dirfd(dir), e->d_name, &entry.info, AT_SYMLINK_NOFOLLOW) == 0)
             entries.push_back(std::move(entry));
@@ -48,8 +45,7 @@ std::vector<DirEntry> listFolder(const QString& folder) {
 
 QString GetTempDirectory() {
     QString temp = QDir::tempPath();
-    if (temp.isEmpty())
-        temp = QStringLiteral("/tmp");
+    if (temp.isEmpty()) temp = QStringLiteral("/tmp");
     QDir().mkpath(temp);
     return withSlash(temp);
 }
@@ -59,7 +55,8 @@ QString makeWorkingFolder(const QString& tempDirectory, const QString& baseName,
     const QByteArray path = QFile::encodeName(folder);
     QDir().mkpath(tempDirectory);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        *error = QStringLiteral("Cannot create the working folder %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("Cannot create the working folder %1: %2")
+                     .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
         return {};
     }
     struct stat info;
@@ -67,20 +64,18 @@ QString makeWorkingFolder(const QString& tempDirectory, const QString& baseName,
         *error = QStringLiteral("The working folder %1 is not a folder of this user's").arg(folder);
         return {};
     }
-    if ((info.st_mode & 0777) != 0700)
-        ::chmod(path.constData(), 0700);
+    if ((info.st_mode & 0777) != 0700) ::chmod(path.constData(), 0700);
     return withSlash(folder);
 }
 
 void FindFiles(const QString& mask, QStringList& list) {
     const qsizetype cut = mask.lastIndexOf(u'/');
     const QString folder = mask.left(cut + 1);
-    const QString pattern = mask.mid(cut + 1);
+    // As on the original platform, "*.*" also takes names without a dot.
+    const QString pattern = mask.mid(cut + 1) == u"*.*" ? QStringLiteral("*") : mask.mid(cut + 1);
     for (const DirEntry& e : listFolder(folder.isEmpty() ? QStringLiteral(".") : folder)) {
-        if (e.name.startsWith(u'.') || S_ISDIR(e.info.st_mode))
-            continue;
-        if (zip::wildcardMatch(pattern, e.name))
-            list.append(folder + e.name);
+        if (e.name.startsWith(u'.') || S_ISDIR(e.info.st_mode)) continue;
+        if (zip::wildcardMatch(pattern, e.name)) list.append(folder + e.name);
     }
 }
 
@@ -88,8 +83,7 @@ void DeleteFolderFiles(const QString& folder) {
     const QString dir = withSlash(folder);
     QStringList doomed;
     for (const DirEntry& e : listFolder(dir)) {
-        if (e.name.startsWith(u'.') || S_ISDIR(e.info.st_mode))
-            continue;
+        if (e.name.startsWith(u'.') || S_ISDIR(e.info.st_mode)) continue;
         // Clear the read-only state of plain files only: chmod would follow a link to its target.
         if (S_ISREG(e.info.st_mode) && !(e.info.st_mode & S_IWUSR))
             ::chmod(QFile::encodeName(dir + e.name).constData(), (e.info.st_mode & 07777) | S_IWUSR);

@@ -1,7 +1,9 @@
+#include "launcher/Launch.h"
 #include "launcher/LauncherFixture.h"
 #include "launcher/WorkingFolder.h"
 
 #include <QFontDatabase>
+#include <sys/stat.h>
 
 namespace lumi::test {
 namespace {
@@ -10,7 +12,8 @@ using launcher::LaunchSource;
 using launcher::RunOutcome;
 
 const QString kNoShow = QStringLiteral("There's no slide show attached to this program!");
-const QString kSorry = QStringLiteral("The following error occurred while attempting to extract your slide show files:\r");
+const QString kSorry =
+    QStringLiteral("The following error occurred while attempting to extract your slide show files:\r");
 
 // A show archive as the authoring tool packs it, plus the extra entries a case needs.
 std::vector<ZipEntry> tourEntries() {
@@ -26,7 +29,9 @@ std::vector<ZipEntry> tourEntries() {
 
 class PackagedShow : public LauncherTest, public ::testing::WithParamInterface<bool> {
 protected:
-    QByteArray program(const QByteArray& archive) { return GetParam() ? ourProgram(archive) : originalProgram(archive); }
+    QByteArray program(const QByteArray& archive) {
+        return GetParam() ? ourProgram(archive) : originalProgram(archive);
+    }
 };
 
 TEST_P(PackagedShow, ExtractsFirstPassAndShowPlaysAndCleansUp) {
@@ -47,7 +52,8 @@ TEST_P(PackagedShow, ExtractsFirstPassAndShowPlaysAndCleansUp) {
     EXPECT_EQ(played.slides, 2) << "the first show file in archive order plays";
     EXPECT_EQ(played.slideFiles, (QStringList{"C:\\Shows\\A.jpg", "C:\\Shows\\b.JPG"}));
     EXPECT_TRUE(played.withZip);
-    EXPECT_EQ(played.folderFiles, (QStringList{"QMBZARC.ZIP", "click.wav", "fmod.dll", "serif.ttf", "song.mp3", "tour.bld"}))
+    EXPECT_EQ(played.folderFiles,
+              (QStringList{"QMBZARC.ZIP", "click.wav", "fmod.dll", "serif.ttf", "song.mp3", "tour.bld"}))
         << "libraries, fonts, sounds and the show file; no pictures";
     EXPECT_EQ(played.fonts, QStringList{workingFolder() + "/serif.ttf"});
     EXPECT_EQ(played.arguments, QStringList{"--headless"});
@@ -59,7 +65,8 @@ TEST_P(PackagedShow, ExtractsFirstPassAndShowPlaysAndCleansUp) {
     EXPECT_EQ(view.events, (QStringList{"show", "minimise", "restore", "close"}));
     EXPECT_EQ(view.labels.first(), "Initializing...");
     EXPECT_TRUE(view.labels.contains("Extracting serif.ttf") || view.labels.contains("Extracting Serif.TTF"));
-    EXPECT_TRUE(view.labels.contains("Extracting Show/TOUR.BLD") || view.labels.contains("Extracting TOUR.BLD"));
+    EXPECT_TRUE(view.labels.contains("Extracting Show/TOUR.BLD") ||
+                view.labels.contains("Extracting TOUR.BLD"));
     EXPECT_EQ(view.labels.last(), "Cleaning up...");
     EXPECT_EQ(view.positions.back(), 0);
 }
@@ -101,11 +108,16 @@ TEST_F(LauncherTest, EveryFailureEndsInItsReport) {
         QString text;
     } const cases[] = {
         {"missing", {}, RunOutcome::OpenFailed, "Error", "Unable to open the program file for input."},
-        {"no_package_elf", QByteArray("\x7f" "ELF") + QByteArray(3000, 'e'), RunOutcome::Fatal, "Whoops!", kNoShow},
+        {"no_package_elf",
+         QByteArray("\x7f"
+                    "ELF") +
+             QByteArray(3000, 'e'),
+         RunOutcome::Fatal, "Whoops!", kNoShow},
         {"offset_at_end", withOffset(quint32(good.size())), RunOutcome::Fatal, "Whoops!", kNoShow},
         {"offset_past_end", withOffset(0xfffffff0u), RunOutcome::Fatal, "Whoops!", kNoShow},
         {"trailer_offset_past_end", ourOffsetPastEnd, RunOutcome::Fatal, "Whoops!", kNoShow},
-        {"short_header", QByteArray("MZ") + QByteArray(40, '\0'), RunOutcome::Fatal, "Whoops!", "Stream read error"},
+        {"short_header", QByteArray("MZ") + QByteArray(40, '\0'), RunOutcome::Fatal, "Whoops!",
+         "Stream read error"},
         {"library_past_end", libraryPastEnd, RunOutcome::Fatal, "Whoops!", "Stream read error"},
         {"archive_over_trailer", ourArchiveOverTrailer, RunOutcome::Fatal, "Whoops!", "Stream read error"},
         {"package_cut_short", good.left(130), RunOutcome::Fatal, "Whoops!", "Stream read error"},
@@ -115,8 +127,7 @@ TEST_F(LauncherTest, EveryFailureEndsInItsReport) {
         messages.messages.clear();
         played = {};
         const QString exe = path(QString::fromLatin1(c.name));
-        if (!c.bytes.isEmpty())
-            writeFile(exe, c.bytes);
+        if (!c.bytes.isEmpty()) writeFile(exe, c.bytes);
         EXPECT_EQ(run(exe), c.outcome);
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].caption, QString::fromLatin1(c.caption));
@@ -147,7 +158,8 @@ TEST_F(LauncherTest, ExtractionErrorsAreReportedAndCleanedUp) {
         const char* messagePart;
     } const cases[] = {
         {"corrupt", QByteArray(5000, 'z'), zip::zrOpenFailed, "Cannot open the archive"},
-        {"password", zip({{"Tour.bld", showFile({"a.jpg"}), "nope"}}), zip::zrWrongPassword, "Wrong password"},
+        {"password", zip({{"Tour.bld", showFile({"a.jpg"}), "nope"}}), zip::zrWrongPassword,
+         "Wrong password"},
         {"symlink_font", zip({{"evil.ttf", "/etc/passwd", {}, true}, {"Tour.bld", showFile({"a.jpg"})}}),
          zip::zrRefusedEntry, "symbolic link"},
     };
@@ -180,7 +192,8 @@ TEST_F(LauncherTest, AHostileArchiveLeavesNothingOutsideTheWorkingFolder) {
     s.extractLimit = 1 << 20;
     EXPECT_EQ(run(exe, LaunchSource::Program, s), RunOutcome::ExtractionFailed);
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_TRUE(messages.messages[0].text.endsWith(" error code = 7")) << messages.messages[0].text.toStdString();
+    EXPECT_TRUE(messages.messages[0].text.endsWith(" error code = 7"))
+        << messages.messages[0].text.toStdString();
     QStringList after = filesIn(m_temp.path());
     after.removeAll("Tour.exe");
     after.removeAll("tmp");
@@ -233,6 +246,50 @@ TEST_F(LauncherTest, AWorkingFolderThatIsALinkIsRefused) {
     EXPECT_EQ(played.calls, 0);
 }
 
+TEST_F(LauncherTest, AFolderOfAnotherUserIsRefused) {
+    if (::getuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+    ASSERT_TRUE(QDir().mkpath(workingFolder()));
+    ASSERT_EQ(::chown(QFile::encodeName(workingFolder()).constData(), 4242, 4242), 0);
+    QString error;
+    EXPECT_TRUE(launcher::makeWorkingFolder(tempRoot(), "Tour", &error).isEmpty());
+    EXPECT_TRUE(error.contains(workingFolder())) << error.toStdString();
+
+    // One of ours is reused and kept private.
+    ASSERT_TRUE(QDir().mkpath(workingFolder("Mine")));
+    QFile::setPermissions(workingFolder("Mine"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                     QFileDevice::ExeOther);
+    EXPECT_EQ(launcher::makeWorkingFolder(tempRoot(), "Mine", &error), workingFolder("Mine") + "/");
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(workingFolder("Mine")).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(LauncherTest, PlayTellsProgramsArchivesAndShowFilesApart) {
+    const QByteArray archive = zip(tourEntries());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        LaunchSource source;
+        bool package;
+    } const cases[] = {
+        {"ours", ourProgram(archive), LaunchSource::Program, true},
+        {"original.exe", originalProgram(archive), LaunchSource::Program, true},
+        {"bare",
+         QByteArray("\x7f"
+                    "ELF") +
+             QByteArray(100, 'e'),
+         LaunchSource::Program, false},
+        {"tour.zip", archive, LaunchSource::Archive, false},
+        {"tour.bld", showFile({"a.jpg"}), LaunchSource::ShowFile, false},
+    };
+    for (const Case& c : cases) {
+        writeFile(path(c.name), c.bytes);
+        EXPECT_EQ(launcher::detectSource(path(c.name)), c.source) << c.name;
+        EXPECT_EQ(launcher::hasAttachedPackage(path(c.name)), c.package) << c.name;
+    }
+}
+
 TEST_F(LauncherTest, AZipArchivePlaysAsThePackagesArchive) {
     const QString archive = path(QStringLiteral("Tour.zip"));
     writeFile(archive, zip(tourEntries()));
@@ -253,7 +310,8 @@ TEST_F(LauncherTest, AShowFilePlaysWithItsMediaBesideIt) {
     EXPECT_EQ(played.slideFiles, (QStringList{folder + "/pic.jpg", "C:\\Shows\\gone.jpg"}));
     EXPECT_EQ(played.fonts, QStringList{folder + "/Face.ttf"});
     EXPECT_TRUE(launcher::installedShowFonts().isEmpty());
-    EXPECT_EQ(filesIn(folder), (QStringList{"Face.ttf", "Tour.bld", "pic.jpg"})) << "a show's own folder is never emptied";
+    EXPECT_EQ(filesIn(folder), (QStringList{"Face.ttf", "Tour.bld", "pic.jpg"}))
+        << "a show's own folder is never emptied";
 }
 
 TEST_F(LauncherTest, ProgressRunsFromOneTo1001PerPass) {
@@ -270,7 +328,8 @@ TEST_F(LauncherTest, ProgressRunsFromOneTo1001PerPass) {
     const qint64 total = qint64(3) * 1000 * 1000 * 1000;
     form.ZipMaster1Progress(zip::pkTotalSize, {}, total);
     EXPECT_EQ(last(), 1);
-    const std::pair<qint64, int> steps[] = {{1000 * 1000 * 1000, 334}, {1000 * 1000 * 1000, 668}, {999'999'999, 1001}, {1, 1001}};
+    const std::pair<qint64, int> steps[] = {
+        {1000 * 1000 * 1000, 334}, {1000 * 1000 * 1000, 668}, {999'999'999, 1001}, {1, 1001}};
     for (const auto& [bytes, position] : steps) {
         form.ZipMaster1Progress(zip::pkBytesDone, "big.mp3", bytes);
         EXPECT_EQ(last(), position);
@@ -288,7 +347,8 @@ TEST_F(LauncherTest, ProgressRunsFromOneTo1001PerPass) {
     form.ZipMaster1Progress(2, "x", 5);
     std::thread([&] { form.ZipMaster1Progress(zip::pkNewEntry, "from-thread.jpg", 0); }).join();
     EXPECT_EQ(v.positions.size(), before);
-    EXPECT_EQ(v.labels.last(), "Extracting Big.JPG") << "other kinds and other threads leave the window alone";
+    EXPECT_EQ(v.labels.last(), "Extracting Big.JPG")
+        << "other kinds and other threads leave the window alone";
 }
 
 TEST(LauncherNames, CaptionIsTheFileNameWithoutItsExtension) {
@@ -309,6 +369,11 @@ TEST(LauncherFolders, FindFilesSkipsDotFilesAndFolders) {
     launcher::FindFiles(dir.path() + "/*.ttf", found);
     found.sort();
     EXPECT_EQ(found, (QStringList{dir.filePath("A.TTF"), dir.filePath("b.ttf"), "kept"}));
+    writeFile(dir.filePath("nodot"), "n");
+    found.clear();
+    launcher::FindFiles(dir.path() + "/*.*", found);
+    EXPECT_EQ(found.size(), 4) << found.join(',').toStdString();
+    EXPECT_TRUE(found.contains(dir.filePath("nodot")));
 }
 
 } // namespace

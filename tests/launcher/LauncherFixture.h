@@ -52,7 +52,8 @@ struct PlayRecord {
 };
 
 inline QStringList filesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
 }
 
 // A show file whose slides show the named pictures, stored under a Windows folder as shows do.
@@ -87,7 +88,8 @@ inline QByteArray originalProgram(const QByteArray& archive, const QByteArray& l
 
 // One of ours: an executable image, the package, the trailer.
 inline QByteArray ourProgram(const QByteArray& archive) {
-    QByteArray program("\x7f" "ELF");
+    QByteArray program("\x7f"
+                       "ELF");
     program.append(QByteArray(2000, 'i'));
     return program + launcher::buildPackage(archive, program.size());
 }
@@ -115,12 +117,10 @@ protected:
             for (int i = 0; i < show.count(); ++i)
                 played.slideFiles.append(show.slide(i)->FileName);
             played.withZip = zip != nullptr;
-            if (zip)
-                played.folderFiles = filesIn(zip->ExtrBaseDir());
+            if (zip) played.folderFiles = filesIn(zip->ExtrBaseDir());
             played.fonts = launcher::installedShowFonts();
             played.arguments = args;
-            if (duringPlay)
-                duringPlay(show, zip);
+            if (duringPlay) duringPlay(show, zip);
             return 0;
         };
         s.player.unloadSoundLibrary = [this] { ++soundUnloads; };
@@ -128,10 +128,10 @@ protected:
     }
 
     // Runs the launcher on a file as the packaged program would (or as `lumi play` does).
-    launcher::RunOutcome run(const QString& file, launcher::LaunchSource source = launcher::LaunchSource::Program,
+    launcher::RunOutcome run(const QString& file,
+                             launcher::LaunchSource source = launcher::LaunchSource::Program,
                              launcher::LaunchSettings s = {}) {
-        if (!s.player.playShow)
-            s = settings();
+        if (!s.player.playShow) s = settings();
         launcher::TPlayFreeStandingForm form(view, file, std::move(s));
         return form.RunAttachedShow(source);
     }

@@ -19,8 +19,7 @@ class PackAndRun : public ::testing::Test {
 protected:
     void SetUp() override {
         m_lumi = qEnvironmentVariable("LUMI_BINARY");
-        if (m_lumi.isEmpty())
-            GTEST_SKIP() << "LUMI_BINARY names the program under test (set by ctest)";
+        if (m_lumi.isEmpty()) GTEST_SKIP() << "LUMI_BINARY names the program under test (set by ctest)";
         ASSERT_TRUE(QFileInfo(m_lumi).isExecutable()) << m_lumi.toStdString();
         ASSERT_TRUE(m_dir.isValid());
         QDir().mkpath(tmp());
@@ -38,7 +37,8 @@ protected:
         p.setProcessEnvironment(env);
         p.start(program, args);
         EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()), QString::fromLocal8Bit(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+                QString::fromLocal8Bit(p.readAllStandardError())};
     }
     // What the launcher left in the temporary folder (Qt's runtime folder aside).
     QStringList leftovers() const {
@@ -69,7 +69,8 @@ TEST_F(PackAndRun, PackedDemoExtractsPlaysAndLeavesNothingBehind) {
     launcher::writePackageMembers(file, launcher::locatePackage(file), unpacked);
     zip::ZipComponent zip;
     zip.setZipFileName(unpacked + "QMBZARC.ZIP");
-    EXPECT_EQ(zip.entryNames(), (QStringList{"demo.bld", "dawn.png", "meadow.png", "sea.png", "dusk.png", "night.png", "snow.bmp"}));
+    EXPECT_EQ(zip.entryNames(), (QStringList{"demo.bld", "dawn.png", "music.wav", "meadow.png", "sea.png", "dusk.png",
+                                             "chime.wav", "night.png", "snow.bmp"}));
 
     const Result played = run(player, {"arguments", "are", "ignored"});
     EXPECT_EQ(played.status, 0) << played.err.toStdString();
@@ -83,7 +84,8 @@ TEST_F(PackAndRun, PackedDemoExtractsPlaysAndLeavesNothingBehind) {
 
 TEST_F(PackAndRun, PlaysArchivesAndShowFiles) {
     const QString archive = m_dir.filePath("Tour.zip");
-    writeZip(archive, {{"TOUR.BLD", readFile(demo() + "/demo.bld")}, {"dawn.png", readFile(demo() + "/dawn.png")}});
+    writeZip(archive,
+             {{"TOUR.BLD", readFile(demo() + "/demo.bld")}, {"dawn.png", readFile(demo() + "/dawn.png")}});
     Result r = run(m_lumi, {"play", archive});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(leftovers(), QStringList());
@@ -97,7 +99,8 @@ TEST_F(PackAndRun, PlaysArchivesAndShowFiles) {
     writeZip(locked, {{"tour.bld", readFile(demo() + "/demo.bld"), "zq9!"}});
     r = run(m_lumi, {"play", locked});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.err.contains("Sorry: The following error occurred while attempting to extract your slide show files:\n"))
+    EXPECT_TRUE(r.err.contains(
+        "Sorry: The following error occurred while attempting to extract your slide show files:\n"))
         << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("error code = 4")) << r.err.toStdString();
     r = run(m_lumi, {"play", locked, "--password", "zq9!"});
@@ -105,10 +108,28 @@ TEST_F(PackAndRun, PlaysArchivesAndShowFiles) {
     EXPECT_EQ(leftovers(), QStringList());
 }
 
+TEST_F(PackAndRun, PackLeavesOutMissingMediaAndEncryptsWithAPassword) {
+    QFile::remove(demo() + "/sea.png");
+    const QString player = m_dir.filePath("Locked");
+    const Result pack = run(m_lumi, {"pack", demo() + "/demo.bld", "-o", player, "--password", "zq9!"});
+    ASSERT_EQ(pack.status, 0) << pack.err.toStdString();
+    EXPECT_TRUE(pack.err.contains("note: sea.png is not beside the show; left out"))
+        << pack.err.toStdString();
+
+    // The packaged player knows only the built-in password; `lumi play` can be told another.
+    Result r = run(player, {});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("error code = 4")) << r.err.toStdString();
+    r = run(m_lumi, {"play", player, "--password", "zq9!"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
 TEST_F(PackAndRun, BareProgramAndBadInputReportOneLine) {
     Result r = run(m_lumi, {});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.err.contains("Whoops!: There's no slide show attached to this program!")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Whoops!: There's no slide show attached to this program!"))
+        << r.err.toStdString();
     EXPECT_EQ(run(m_lumi, {"--help"}).status, 0);
 
     struct Case {
@@ -116,8 +137,12 @@ TEST_F(PackAndRun, BareProgramAndBadInputReportOneLine) {
         QStringList args;
         const char* says;
     } const cases[] = {
-        {"missing media", {"pack", demo() + "/demo.bld", demo() + "/none.png", "-o", m_dir.filePath("X")}, "none.png: no such file"},
-        {"same base name", {"pack", demo() + "/demo.bld", demo() + "/dawn.png", m_dir.filePath("DAWN.PNG"), "-o", m_dir.filePath("X")},
+        {"missing media",
+         {"pack", demo() + "/demo.bld", demo() + "/none.png", "-o", m_dir.filePath("X")},
+         "none.png: no such file"},
+        {"same base name",
+         {"pack", demo() + "/demo.bld", demo() + "/dawn.png", m_dir.filePath("DAWN.PNG"), "-o",
+          m_dir.filePath("X")},
          "two files would be stored as DAWN.PNG"},
         {"no output", {"pack", demo() + "/demo.bld"}, "usage"},
         {"nothing to play", {"play", m_dir.filePath("nothing.bld")}, "nothing.bld: no such file"},

@@ -1,7 +1,7 @@
+#include "platform/zip/ZipComponent.h"
 #include "platform/ZipFixture.h"
 #include "platform/zip/ArchivePassword.h"
 #include "platform/zip/NameMatch.h"
-#include "platform/zip/ZipComponent.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -13,8 +13,8 @@
 namespace lumi::zip {
 namespace {
 
-using test::ZipEntry;
 using test::writeZip;
+using test::ZipEntry;
 
 TEST(ZipNameMatch, PatternsAndPlainNamesIgnoreCase) {
     struct Case {
@@ -22,10 +22,18 @@ TEST(ZipNameMatch, PatternsAndPlainNamesIgnoreCase) {
         const char* stored;
         bool match;
     } const cases[] = {
-        {"*.dll", "UNZ.DLL", true},      {"*.mp3", "song.mp3x", false}, {"*.jpg", "a.jpeg", false},
-        {"*.ttf", "fonts/Serif.TTF", true}, {"tour.bld", "Show/TOUR.BLD", true}, {"tour.bld", "tour.bld.bak", false},
-        {"a?c", "abc", true},            {"a?c", "ac", false},          {"a*b*c", "aXbYbZc", true},
-        {"a*b*c", "aXbYbZ", false},      {"*", "anything", true},       {"", "x", false},
+        {"*.dll", "UNZ.DLL", true},
+        {"*.mp3", "song.mp3x", false},
+        {"*.jpg", "a.jpeg", false},
+        {"*.ttf", "fonts/Serif.TTF", true},
+        {"tour.bld", "Show/TOUR.BLD", true},
+        {"tour.bld", "tour.bld.bak", false},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbYbZ", false},
+        {"*", "anything", true},
+        {"", "x", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(matchesAnySpec({QString::fromUtf8(c.spec)}, QString::fromUtf8(c.stored)), c.match)
@@ -47,10 +55,12 @@ protected:
         return path;
     }
     QStringList outFiles() const {
-        return QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                     QDir::Name);
     }
     QStringList topFiles() const {
-        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(m_dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     QTemporaryDir m_dir;
@@ -60,8 +70,12 @@ protected:
 };
 
 TEST_F(ZipComponentTest, ExtractsMatchingEntriesUnderLowerCasedBaseNames) {
-    archive({{"Show/TOUR.BLD", "show"}, {"pics/One.JPG", "jpeg"}, {"Font.TTF", "ttf"},
-             {"lib/sound.dll", "dll"}, {"tune.MP3", "mp3"}, {"empty-folder/", {}}});
+    archive({{"Show/TOUR.BLD", "show"},
+             {"pics/One.JPG", "jpeg"},
+             {"Font.TTF", "ttf"},
+             {"lib/sound.dll", "dll"},
+             {"tune.MP3", "mp3"},
+             {"empty-folder/", {}}});
     EXPECT_EQ(m_zip.entryNames(), (QStringList{"Show/TOUR.BLD", "pics/One.JPG", "Font.TTF", "lib/sound.dll",
                                                "tune.MP3", "empty-folder/"}));
     m_zip.setFSpecArgs({"*.dll", "*.ttf", "*.mp3", "*.wav"});
@@ -84,7 +98,8 @@ TEST_F(ZipComponentTest, ReportsTotalEntryAndBytesInPieces) {
     const QByteArray big(300 * 1024, 'x');
     archive({{"small.wav", "12345"}, {"big.mp3", big}, {"skip.jpg", "no"}});
     std::vector<std::tuple<int, QString, qint64>> events;
-    m_zip.setOnProgress([&](int kind, const QString& name, qint64 size) { events.emplace_back(kind, name, size); });
+    m_zip.setOnProgress(
+        [&](int kind, const QString& name, qint64 size) { events.emplace_back(kind, name, size); });
     m_zip.setFSpecArgs({"*.wav", "*.mp3"});
     ASSERT_EQ(m_zip.Extract(), zrOk);
     ASSERT_GE(events.size(), 5u);
@@ -94,8 +109,7 @@ TEST_F(ZipComponentTest, ReportsTotalEntryAndBytesInPieces) {
     int pieces = 0, entries = 0;
     for (const auto& [kind, name, size] : events) {
         EXPECT_NE(name, "skip.jpg");
-        if (kind == pkBytesDone)
-            done += size, ++pieces;
+        if (kind == pkBytesDone) done += size, ++pieces;
         entries += kind == pkNewEntry;
     }
     EXPECT_EQ(done, 5 + big.size());
@@ -105,7 +119,9 @@ TEST_F(ZipComponentTest, ReportsTotalEntryAndBytesInPieces) {
 
 TEST_F(ZipComponentTest, EncryptedEntriesUseThePassword) {
     ASSERT_EQ(defaultArchivePassword().size(), 4);
-    archive({{"plain.wav", "plain"}, {"secret.mp3", "secret", defaultArchivePassword()}, {"other.ttf", "other", "ab12"}});
+    archive({{"plain.wav", "plain"},
+             {"secret.mp3", "secret", defaultArchivePassword()},
+             {"other.ttf", "other", "ab12"}});
     m_zip.setFSpecArgs({"*.wav", "*.mp3"});
     EXPECT_EQ(m_zip.Extract(), zrOk) << m_zip.Message().toStdString();
     EXPECT_EQ(test::readFile(m_out + "/secret.mp3"), QByteArray("secret"));
@@ -148,8 +164,13 @@ TEST_F(ZipComponentTest, BrokenArchivesEndInCodeAndMessage) {
 
 TEST_F(ZipComponentTest, HostileEntriesStayInsideTheFolder) {
     const QStringList before = topFiles();
-    archive({{"../../evil.txt", "1"}, {"/abs/evil2.txt", "2"}, {"a\\..\\..\\evil3.txt", "3"}, {"..", "4"},
-             {"dir/..", "5"}, {"link.txt", "/etc/passwd", {}, true}, {"fine.txt", "6"}});
+    archive({{"../../evil.txt", "1"},
+             {"/abs/evil2.txt", "2"},
+             {"a\\..\\..\\evil3.txt", "3"},
+             {"..", "4"},
+             {"dir/..", "5"},
+             {"link.txt", "/etc/passwd", {}, true},
+             {"fine.txt", "6"}});
     m_zip.setFSpecArgs({"*"});
     EXPECT_EQ(m_zip.Extract(), zrRefusedEntry);
     EXPECT_TRUE(m_zip.Message().contains("\"..\"")) << m_zip.Message().toStdString();

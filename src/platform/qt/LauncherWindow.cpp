@@ -73,12 +73,24 @@ LauncherWindow::LauncherWindow(bool skipTaskbar)
     m_bar->setTextVisible(false);
 }
 
-void LauncherWindow::setLabelText(const QString& text) { m_label->setText(text); }
-QString LauncherWindow::labelText() const { return m_label->text(); }
-void LauncherWindow::setProgressMax(int max) { m_bar->setMaximum(max); }
-int LauncherWindow::progressMax() const { return m_bar->maximum(); }
-void LauncherWindow::setProgressPosition(int position) { m_bar->setValue(position); }
-int LauncherWindow::progressPosition() const { return m_bar->value(); }
+void LauncherWindow::setLabelText(const QString& text) {
+    m_label->setText(text);
+}
+QString LauncherWindow::labelText() const {
+    return m_label->text();
+}
+void LauncherWindow::setProgressMax(int max) {
+    m_bar->setMaximum(max);
+}
+int LauncherWindow::progressMax() const {
+    return m_bar->maximum();
+}
+void LauncherWindow::setProgressPosition(int position) {
+    m_bar->setValue(position);
+}
+int LauncherWindow::progressPosition() const {
+    return m_bar->value();
+}
 
 void LauncherWindow::showCentred() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

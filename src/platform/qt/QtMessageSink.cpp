@@ -11,14 +11,14 @@ namespace {
 bool g_headlessRequested = false;
 } // namespace
 
-void setHeadlessRequested(bool headless) { g_headlessRequested = headless; }
+void setHeadlessRequested(bool headless) {
+    g_headlessRequested = headless;
+}
 
 bool isHeadlessRun() {
-    if (g_headlessRequested)
-        return true;
+    if (g_headlessRequested) return true;
     const QString plugin = QGuiApplication::platformName();
-    if (plugin == u"offscreen" || plugin == u"minimal")
-        return true;
+    if (plugin == u"offscreen" || plugin == u"minimal") return true;
     return !qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
@@ -42,15 +42,13 @@ void QtMessageSink::show(const QString& caption, const QString& text, MessageIco
                   {MessageIcon::Information, QMessageBox::Information}};
     QMessageBox::Icon qtIcon = QMessageBox::Critical;
     for (const auto& i : kIcons)
-        if (i.ours == icon)
-            qtIcon = i.qt;
+        if (i.ours == icon) qtIcon = i.qt;
     QMessageBox box(qtIcon, caption, shown, QMessageBox::Ok);
     box.exec();
 }
 
 void QtMessageSink::beep() {
-    if (!isHeadlessRun())
-        QApplication::beep();
+    if (!isHeadlessRun()) QApplication::beep();
 }
 
 } // namespace lumi::platform

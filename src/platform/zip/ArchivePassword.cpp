@@ -6,6 +6,8 @@
 
 namespace lumi::zip {
 
-QByteArray defaultArchivePassword() { return QByteArray(LUMI_ARCHIVE_PASSWORD); }
+QByteArray defaultArchivePassword() {
+    return QByteArray(LUMI_ARCHIVE_PASSWORD);
+}
 
 } // namespace lumi::zip

@@ -33,21 +33,16 @@ QString entryBaseName(const QString& storedName) {
 bool matchesAnySpec(const QStringList& specs, const QString& storedName) {
     const QString base = entryBaseName(storedName);
     for (const QString& spec : specs) {
-        if (spec.isEmpty())
-            continue;
-        if (wildcardMatch(spec, storedName) || wildcardMatch(spec, base))
-            return true;
+        if (spec.isEmpty()) continue;
+        if (wildcardMatch(spec, storedName) || wildcardMatch(spec, base)) return true;
     }
     return false;
 }
 
 QString unsafeNameReason(const QString& baseName) {
-    if (baseName.isEmpty())
-        return QStringLiteral("empty name");
-    if (baseName == u"." || baseName == u"..")
-        return QStringLiteral("not a file name");
-    if (baseName.contains(QChar(0)))
-        return QStringLiteral("name holds a NUL character");
+    if (baseName.isEmpty()) return QStringLiteral("empty name");
+    if (baseName == u"." || baseName == u"..") return QStringLiteral("not a file name");
+    if (baseName.contains(QChar(0))) return QStringLiteral("name holds a NUL character");
     return {};
 }
 

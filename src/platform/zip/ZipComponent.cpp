@@ -20,8 +20,7 @@ struct ZipComponent::Archive {
     zip_t* handle = nullptr;
     QStringList names;
     ~Archive() {
-        if (handle)
-            zip_discard(handle);
+        if (handle) zip_discard(handle);
     }
 };
 
@@ -40,8 +39,7 @@ QString libzipText(int code) {
 bool isSymlinkEntry(zip_t* za, zip_uint64_t index) {
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0)
-        return false;
+    if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0) return false;
     return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
@@ -53,25 +51,20 @@ public:
         for (int attempt = 0; attempt < 8 && m_fd < 0; ++attempt) {
             m_part = m_final + ".part" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
             m_fd = ::open(m_part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (m_fd < 0 && errno != EEXIST)
-                break;
+            if (m_fd < 0 && errno != EEXIST) break;
         }
-        if (m_fd < 0)
-            m_error = errno;
+        if (m_fd < 0) m_error = errno;
     }
     ~PartFile() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_done && !m_part.isEmpty())
-            ::unlink(m_part.constData());
+        if (m_fd >= 0) ::close(m_fd);
+        if (!m_done && !m_part.isEmpty()) ::unlink(m_part.constData());
     }
     bool ok() const { return m_fd >= 0; }
     int error() const { return m_error; }
     bool write(const char* data, qint64 size) {
         while (size > 0) {
             const ssize_t n = ::write(m_fd, data, size_t(size));
-            if (n < 0 && errno == EINTR)
-                continue;
+            if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 m_error = n < 0 ? errno : ENOSPC;
                 return false;
@@ -127,8 +120,7 @@ void ZipComponent::setZipFileName(const QString& path) {
     m_zipFileName = path;
     m_openCode = zrNoArchive;
     m_openMessage = QStringLiteral("No zip archive is open");
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     int error = 0;
     zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
     if (!za) {
@@ -228,8 +220,7 @@ QString ZipComponent::Message() const {
 
 void ZipComponent::fail(int code, const QString& message) {
     // The first failure of a pass is the one reported.
-    if (m_errCode != zrOk)
-        return;
+    if (m_errCode != zrOk) return;
     m_errCode = code;
     m_message = message;
 }
@@ -267,8 +258,7 @@ int ZipComponent::Extract() {
         m_message = QStringLiteral("No entry of the archive matches");
         return m_errCode;
     }
-    if (m_onProgress)
-        m_onProgress(pkTotalSize, QString(), total);
+    if (m_onProgress) m_onProgress(pkTotalSize, QString(), total);
 
     qint64 inflated = 0;
     for (const Wanted& w : wanted) {
@@ -292,8 +282,7 @@ int ZipComponent::extractEntry(qint64 index, const QString& storedName, qint64& 
         fail(zrRefusedEntry, QStringLiteral("Refused the entry \"%1\": a symbolic link").arg(storedName));
         return zrRefusedEntry;
     }
-    if (m_onProgress)
-        m_onProgress(pkNewEntry, storedName, 0);
+    if (m_onProgress) m_onProgress(pkNewEntry, storedName, 0);
 
     zip_file_t* file = zip_fopen_index_encrypted(za, zip_uint64_t(index), 0,
                                                  m_password.isEmpty() ? nullptr : m_password.constData());
@@ -304,14 +293,16 @@ int ZipComponent::extractEntry(qint64 index, const QString& storedName, qint64& 
             fail(zrWrongPassword, QStringLiteral("Wrong password for the entry \"%1\"").arg(storedName));
             return zrWrongPassword;
         }
-        fail(zrReadFailed, QStringLiteral("Cannot read the entry \"%1\": %2").arg(storedName, libzipText(code)));
+        fail(zrReadFailed,
+             QStringLiteral("Cannot read the entry \"%1\": %2").arg(storedName, libzipText(code)));
         return zrReadFailed;
     }
     const QString target = m_extrBaseDir + u'/' + base.toLower();
     PartFile out(target);
     if (!out.ok()) {
         zip_fclose(file);
-        fail(zrCreateFailed, QStringLiteral("Cannot create file %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(out.error()))));
+        fail(zrCreateFailed, QStringLiteral("Cannot create file %1: %2")
+                                 .arg(target, QString::fromLocal8Bit(std::strerror(out.error()))));
         return zrCreateFailed;
     }
     std::vector<char> buffer(kChunk);
@@ -324,32 +315,36 @@ int ZipComponent::extractEntry(qint64 index, const QString& storedName, qint64& 
                 fail(zrWrongPassword, QStringLiteral("Wrong password for the entry \"%1\"").arg(storedName));
                 return zrWrongPassword;
             }
-            fail(zrReadFailed, QStringLiteral("Cannot read the entry \"%1\": %2").arg(storedName, libzipText(code)));
+            fail(zrReadFailed,
+                 QStringLiteral("Cannot read the entry \"%1\": %2").arg(storedName, libzipText(code)));
             return zrReadFailed;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         inflated += n;
         if (inflated > m_extractLimit) {
             zip_fclose(file);
-            fail(zrTooLarge, QStringLiteral("The entry \"%1\" inflates past the limit of %2 bytes").arg(storedName).arg(m_extractLimit));
+            fail(zrTooLarge, QStringLiteral("The entry \"%1\" inflates past the limit of %2 bytes")
+                                 .arg(storedName)
+                                 .arg(m_extractLimit));
             return zrTooLarge;
         }
         if (!out.write(buffer.data(), n)) {
             zip_fclose(file);
-            fail(zrCreateFailed, QStringLiteral("Cannot write file %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(out.error()))));
+            fail(zrCreateFailed, QStringLiteral("Cannot write file %1: %2")
+                                     .arg(target, QString::fromLocal8Bit(std::strerror(out.error()))));
             return zrCreateFailed;
         }
-        if (m_onProgress)
-            m_onProgress(pkBytesDone, storedName, n);
+        if (m_onProgress) m_onProgress(pkBytesDone, storedName, n);
     }
     // Closing checks the CRC of what was inflated.
     if (const int rc = zip_fclose(file); rc != 0) {
-        fail(zrReadFailed, QStringLiteral("Cannot read the entry \"%1\": %2").arg(storedName, libzipText(rc)));
+        fail(zrReadFailed,
+             QStringLiteral("Cannot read the entry \"%1\": %2").arg(storedName, libzipText(rc)));
         return zrReadFailed;
     }
     if (!out.commit()) {
-        fail(zrCreateFailed, QStringLiteral("Cannot create file %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(out.error()))));
+        fail(zrCreateFailed, QStringLiteral("Cannot create file %1: %2")
+                                 .arg(target, QString::fromLocal8Bit(std::strerror(out.error()))));
         return zrCreateFailed;
     }
     return zrOk;

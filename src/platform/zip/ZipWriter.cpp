@@ -14,8 +14,8 @@ void reportProgress(zip_t*, double share, void* state) {
 
 } // namespace
 
-bool writeArchive(const QString& path, const std::vector<ArchiveMember>& members, const ArchiveOptions& options,
-                  QString* error) {
+bool writeArchive(const QString& path, const std::vector<ArchiveMember>& members,
+                  const ArchiveOptions& options, QString* error) {
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!za) {
@@ -32,9 +32,9 @@ bool writeArchive(const QString& path, const std::vector<ArchiveMember>& members
     };
     for (const ArchiveMember& m : members) {
         zip_source_t* source = zip_source_file(za, QFile::encodeName(m.sourcePath).constData(), 0, -1);
-        if (!source)
-            return failWith(m.sourcePath);
-        const zip_int64_t index = zip_file_add(za, m.storedName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (!source) return failWith(m.sourcePath);
+        const zip_int64_t index =
+            zip_file_add(za, m.storedName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
             return failWith(m.sourcePath);
@@ -42,15 +42,15 @@ bool writeArchive(const QString& path, const std::vector<ArchiveMember>& members
         if (zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) != 0)
             return failWith(m.sourcePath);
         if (!options.password.isEmpty() &&
-            zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, options.password.constData()) != 0)
+            zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE,
+                                    options.password.constData()) != 0)
             return failWith(m.sourcePath);
     }
     if (options.progress)
         zip_register_progress_callback_with_state(za, 0.01, reportProgress, nullptr,
                                                   const_cast<ArchiveOptions*>(&options));
     // The files are read here, when the archive is written.
-    if (zip_close(za) != 0)
-        return failWith(path);
+    if (zip_close(za) != 0) return failWith(path);
     return true;
 }
 

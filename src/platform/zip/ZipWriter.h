@@ -20,7 +20,7 @@ struct ArchiveOptions {
 };
 
 // Writes the members in order into a new archive at `path`; false with the reason in `error`.
-bool writeArchive(const QString& path, const std::vector<ArchiveMember>& members, const ArchiveOptions& options,
-                  QString* error);
+bool writeArchive(const QString& path, const std::vector<ArchiveMember>& members,
+                  const ArchiveOptions& options, QString* error);
 
 } // namespace lumi::zip

@@ -1,0 +1,95 @@
+#include "transitions/CreateEffect.h"
+
+#include "transitions/Blend.h"
+#include "transitions/Circle.h"
+#include "transitions/FlickerFree.h"
+#include "transitions/Zoom.h"
+#include "transitions/ZoomPreparation.h"
+
+#include <array>
+
+namespace lumi::transitions {
+
+using namespace show;
+
+namespace {
+
+struct EffectContext {
+    TTransition& owner;
+    const TTransition& settings;
+    const CatalogueRow& row;
+    const QImage& newBitmap;
+    TSlide* slide;
+};
+
+using MakeEffect = std::unique_ptr<TTransitionEffect> (*)(const EffectContext&);
+
+std::unique_ptr<TTransitionEffect> makeCut(const EffectContext&) { return std::make_unique<TFlickerFreeTransition>(); }
+
+std::unique_ptr<TTransitionEffect> makeBlend(const EffectContext&) { return std::make_unique<TBlendTransition>(); }
+
+std::unique_ptr<TTransitionEffect> makeCircle(const EffectContext& c) {
+    auto effect = std::make_unique<TCircleTransition>();
+    effect->Reversed = c.settings.Reversed;
+    effect->setSmoothingLevel(c.settings.Smoothing);
+    effect->setStyle(c.row.style);
+    effect->setSubStyle(c.row.subStyle);
+    return effect;
+}
+
+std::unique_ptr<TTransitionEffect> makeZoom(const EffectContext& c) {
+    auto effect = std::make_unique<TZoomTransition>();
+    prepareZoom(*effect, c.owner, c.slide, c.newBitmap);
+    return effect;
+}
+
+// One maker per kind, in TTransitionType order. Kinds whose effect is not written yet run as the cut.
+constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
+    {ttBlend, makeBlend},
+    {ttBlock, nullptr},
+    {ttCircle, makeCircle},
+    {ttDiagonal, nullptr},
+    {ttDrip, nullptr},
+    {ttFlickerFree, makeCut},
+    {ttFuse, nullptr},
+    {ttPush, nullptr},
+    {ttRadial, nullptr},
+    {ttSlide, nullptr},
+    {ttWipe, nullptr},
+    {ttInterlaced, nullptr},
+    {ttRoll, nullptr},
+    {ttWaterfall, nullptr},
+    {ttPan, nullptr},
+    {ttFloat, nullptr},
+    {ttZoom, makeZoom},
+}};
+
+static_assert([] {
+    for (size_t i = 0; i < kMakers.size(); ++i)
+        if (kMakers[i].first != TTransitionType(i))
+            return false;
+    return true;
+}());
+
+} // namespace
+
+bool hasOwnEffect(TTransitionType kind) { return kind < kMakers.size() && kMakers[kind].second != nullptr; }
+
+std::unique_ptr<TTransitionEffect> CreateEffect(TTransition& owner, const TTransition& settings, const QImage& newBitmap,
+                                                TSlide* slide) {
+    const quint8 number = settings.TransitionNumber < CatalogueSize ? settings.TransitionNumber : DefaultTransitionNumber;
+    const CatalogueRow& row = TransitionCatalogue[number];
+    const MakeEffect make = hasOwnEffect(row.kind) ? kMakers[row.kind].second : makeCut;
+    std::unique_ptr<TTransitionEffect> effect = make(EffectContext{owner, settings, row, newBitmap, slide});
+    effect->Milliseconds = settings.Milliseconds;
+    effect->PassSetting = settings.PassSetting;
+    if (settings.PassSetting != teOnePass) {
+        effect->Pass2Options.DistributedTime = settings.Pass2DistributedTime;
+        effect->Pass2Options.Reversed = settings.Pass2Reversed;
+        effect->Pass2Options.SolidColor = settings.Pass2SolidColor;
+        effect->Pass2Options.UseSolidColor = settings.Pass2UseSolidColor;
+    }
+    return effect;
+}
+
+} // namespace lumi::transitions

@@ -1,0 +1,40 @@
+#pragma once
+// A picture control without a window: the screen is an image, and every presented frame goes to a
+// sink with the clock's time. Under the virtual clock each presented frame costs `frameCostUs`, so the
+// engine's pacing behaves as on a real display.
+#include "transitions/TransitionSurface.h"
+
+#include <QImage>
+#include <functional>
+
+namespace lumi::transitions {
+
+class HeadlessSurface final : public TransitionSurface {
+public:
+    // The screen after the frame, the presented rectangle, and the time the frame went up (us).
+    using FrameSink = std::function<void(const QImage& screen, const QRect& rect, qint64 timeUs)>;
+
+    explicit HeadlessSurface(const QImage& picture, qint64 frameCostUs = 1000000 / 60);
+
+    QImage& canvas() override { return m_canvas; }
+    void beginOverlay() override;
+    void present(const QImage& frame, const QRect& rect) override;
+    void endOverlay() override;
+
+    // What the screen shows now: the canvas, or while the overlay is up the last presented frames.
+    const QImage& screen() const { return m_overlay ? m_screen : m_canvas; }
+    bool overlayUp() const { return m_overlay; }
+    int presentedFrames() const { return m_frames; }
+    void setSink(FrameSink sink) { m_sink = std::move(sink); }
+    void setFrameCostUs(qint64 us) { m_frameCostUs = us; }
+
+private:
+    QImage m_canvas;
+    QImage m_screen;
+    qint64 m_frameCostUs;
+    bool m_overlay = false;
+    int m_frames = 0;
+    FrameSink m_sink;
+};
+
+} // namespace lumi::transitions

@@ -1,0 +1,126 @@
+#include "transitions/RunTransition.h"
+
+#include "transitions/CreateEffect.h"
+#include "transitions/FlickerFree.h"
+#include "transitions/PixelOps.h"
+#include "transitions/Random.h"
+
+#include <algorithm>
+
+namespace lumi::transitions {
+
+using namespace show;
+
+namespace {
+QImage& finalFrame() {
+    static QImage image;
+    return image;
+}
+
+bool usableAtRandom(quint8 number) { return number < CatalogueSize && !TransitionCatalogue[number].neverRandom; }
+
+QRect toQRect(const TRectI& r) { return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
+
+// The part of the new bitmap that goes into the transition rectangle. A pan's big picture starts where
+// its pan ends: shifted by the bitmap's surplus over the control.
+QRect sourceRectangle(const QRect& rect, TTransitionType kind, TTEEffectDirection direction, const QImage& bitmap,
+                      const QSize& control) {
+    if (kind != ttPan)
+        return rect;
+    if (direction == tedUp)
+        return rect.translated(0, bitmap.height() - control.height());
+    if (direction == tedRight || direction == tedDown)
+        return rect;
+    return rect.translated(bitmap.width() - control.width(), 0);
+}
+} // namespace
+
+const QImage& FinalFrameBitmap() { return finalFrame(); }
+
+quint8 pickFromPool(const std::vector<quint8>& pool) {
+    if (std::none_of(pool.begin(), pool.end(), usableAtRandom))
+        return DefaultTransitionNumber;
+    for (;;) {
+        const quint8 number = pool[size_t(randomBetween(0, int(pool.size()) - 1))];
+        if (usableAtRandom(number))
+            return number;
+    }
+}
+
+int RunTransition(TTransition& transition, const QImage& newBitmap, TransitionSurface& control, TSlide* slide,
+                  const AbortQuery& abortQuery, const std::vector<quint8>& pool) {
+    return RunTransitionWith(transition, newBitmap, control, slide, abortQuery, pool, {});
+}
+
+int RunTransitionWith(TTransition& transition, const QImage& newBitmap, TransitionSurface& control, TSlide* slide,
+                      const AbortQuery& abortQuery, const std::vector<quint8>& pool, const EffectHook& onEffect) {
+    // A zoom into the first slide has nothing to zoom from: nothing is drawn.
+    if (slide && !slide->Predecessor() && transition.TransitionType() == ttZoom)
+        return 0;
+
+    QImage& canvas = control.canvas();
+    if (canvas.format() != QImage::Format_RGB32)
+        canvas = canvas.convertToFormat(QImage::Format_RGB32);
+    const QImage picture =
+        newBitmap.format() == QImage::Format_RGB32 ? newBitmap : newBitmap.convertToFormat(QImage::Format_RGB32);
+
+    TTEEffectDirection direction = tedNone;
+    TTransitionType kind = ttFlickerFree;
+    std::unique_ptr<TTransitionEffect> effect;
+    try {
+        TTransition settings;
+        settings.CopyFrom(transition);
+        settings.BlockHeight = std::max<quint16>(settings.BlockHeight, 8);
+        settings.BlockWidth = std::max<quint16>(settings.BlockWidth, 8);
+        settings.BandWidth = std::max(settings.BandWidth, 8);
+        if (settings.TransitionNumber == RandomTransitionNumber)
+            settings.TransitionNumber = pickFromPool(pool);
+        if (settings.TransitionNumber >= CatalogueSize)
+            settings.TransitionNumber = DefaultTransitionNumber;
+        kind = TransitionCatalogue[settings.TransitionNumber].kind;
+        direction = settings.Direction;
+        effect = CreateEffect(transition, settings, picture, slide);
+        effect->OnAbortQuery = [abortQuery](TTransitionEffect&, bool& abort) { abort = abortQuery && abortQuery(); };
+        if (!effect->AllowsTwoPasses() || dynamic_cast<TFlickerFreeTransition*>(effect.get()))
+            effect->PassSetting = teOnePass;
+        if (onEffect)
+            onEffect(*effect);
+    } catch (...) {
+        // Without an effect the new picture still goes in place below.
+        effect.reset();
+    }
+
+    const QRect client = canvas.rect();
+    const bool wholeControl = !slide || slide->ScreenFocusRect.Right == 0 || kind == ttFloat;
+    const QRect rect = wholeControl ? client : toQRect(slide->ScreenFocusRect);
+    const QRect prepareRect = kind == ttPan ? client : rect;
+
+    bool prepared = false;
+    try {
+        prepared = effect && effect->Prepare(control, prepareRect);
+    } catch (...) {
+        prepared = false;
+    }
+    try {
+        const QRect source = sourceRectangle(rect, kind, direction, picture, client.size());
+        copyRect(picture, source, control.canvas(), rect.topLeft());
+        finalFrame() = control.canvas().copy();
+        if (prepared) {
+            effect->OnFinalizeTransition = [](TTETransitionData& data) {
+                copyRect(*data.frameCanvas, QRect(0, 0, data.width, data.height), finalFrame(), QPoint(0, 0));
+            };
+            effect->Execute();
+        }
+    } catch (...) {
+        // Nothing is reported to the viewer: the control shows what was copied into it.
+    }
+    if (effect) {
+        effect->UnPrepare();
+        effect.reset();
+    }
+    if (kind == ttZoom && !finalFrame().isNull())
+        copyWhole(finalFrame(), control.canvas());
+    return 0;
+}
+
+} // namespace lumi::transitions
