@@ -167,6 +167,25 @@ TEST_F(ComposeTest, OverlayAndFloatKeepThePreviousImageAroundThePicture) {
     }
 }
 
+TEST_F(ComposeTest, UnrecognisedContentShowsAsABlackFrameWithItsBorder) {
+    const QString path = m_dir.filePath(QStringLiteral("odd.pcx"));
+    lumi::test::writeFile(path, "no known picture");
+    show::TSlide& s = slide();
+    s.FileName = path;
+    s.FrameWidth = 100;
+    s.FrameHeight = 50;
+    s.BorderWidth = 2;
+    s.BorderColor = 0x00FF00;
+    s.Background.Color = 0xFF0000;
+    QImage out = screen(800, 600);
+    QRegion region;
+    Compose(s, out, 7, region);
+    EXPECT_EQ(out.pixel(400, 300), qRgb(0, 0, 0));
+    EXPECT_EQ(out.pixel(350, 275), qRgb(0, 255, 0));
+    EXPECT_EQ(out.pixel(10, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(region, QRegion(350, 275, 100, 50));
+}
+
 TEST_F(ComposeTest, SpacerWithoutZoomChangesNothing) {
     show::TSlide& s = slide();
     s.Spacer = true;
