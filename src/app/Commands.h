@@ -17,6 +17,7 @@ int runPackagedProgram(const QString& self);
 int noShowAttached();
 // The application for runs with windows; offscreen when headless or without a display.
 std::unique_ptr<QCoreApplication> makeWidgetApplication(int& argc, char** argv, bool headless);
+int renderCommand(const QStringList& args);
 int transitionCommand(const QStringList& args);
 
 // Prints "lumi <command>: <message>" to standard error; returns 1 for `return fail(...)`.

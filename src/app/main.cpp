@@ -20,6 +20,7 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("demo-show"), lumi::app::demoShowCommand},
         {QStringLiteral("play"), lumi::app::playCommand},
         {QStringLiteral("pack"), lumi::app::packCommand},
+        {QStringLiteral("render"), lumi::app::renderCommand},
         {QStringLiteral("transition"), lumi::app::transitionCommand},
     };
     return table;
@@ -34,6 +35,8 @@ void printUsage(FILE* to) {
                "  play PATH [--password P]       play a packaged program, a show archive or a show file\n"
                "  pack SHOW [MEDIA...] -o OUT [--password P]\n"
                "                                 write a self-contained player for a show\n"
+               "  render PATH --slide N [--size WxH] [--dpi N] -o OUT.png\n"
+               "                                 compose one slide of a show into a PNG\n"
                "  transition N --from A --to B [options] -o DIR\n"
                "                                 render a transition's frames headless\n"
                "\n"
@@ -41,13 +44,20 @@ void printUsage(FILE* to) {
                to);
 }
 
+// Commands that draw (fonts, painters) need a GUI application even without a display.
+bool drawsPictures(const char* command) { return std::strcmp(command, "render") == 0; }
+
 // A GUI application when a display is there (the screen's resolution then converts show geometry),
-// else a plain one (96 dpi).
+// else a plain one (96 dpi); drawing commands get the offscreen platform then.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
                          qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
     if (display)
         return std::make_unique<QGuiApplication>(argc, argv);
+    if (drawsPictures(argv[1])) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 

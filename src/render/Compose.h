@@ -1,5 +1,6 @@
 #pragma once
 // Turns a working copy of a slide into pixels over what `bitmap` already holds.
+#include "render/CaptionFields.h"
 #include "show/Slide.h"
 
 #include <QByteArray>
@@ -13,8 +14,10 @@ enum ComposeFlag : quint8 { cfPicture = 1, cfCaptions = 2, cfBackground = 4 };
 
 // Composes `slide` (a working copy made by PrepareForDisplay, changed in place) onto `bitmap` at the
 // bitmap's size and adds what it drew to `changedRegion`. `preloaded` holds the picture's bytes when the
-// preloading thread read them (null: the picture is loaded from its file).
+// preloading thread read them (null: the picture is loaded from its file). `fields` fixes the clock and
+// locale of caption fields (null: now, the system's locale). The bitmap becomes RGB32 and may grow (a
+// pan lays the slide out wider or taller than the screen). An unreadable texture raises RenderError.
 void Compose(show::TSlide& slide, QImage& bitmap, quint8 flags, QRegion& changedRegion,
-             const QByteArray* preloaded = nullptr);
+             const QByteArray* preloaded = nullptr, const FieldContext* fields = nullptr);
 
 } // namespace lumi::render

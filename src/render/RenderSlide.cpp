@@ -1,0 +1,29 @@
+#include "render/RenderSlide.h"
+
+#include "render/Compose.h"
+
+namespace lumi::render {
+
+QImage RenderSlide(show::TSlideShow& show, int index, QSize size, const FieldContext* fields) {
+    if (index < 0 || index >= show.count() || size.isEmpty())
+        return {};
+    // Overlay slides leave what was on the screen around their picture: start from the first
+    // slide before them that is not one.
+    int first = index;
+    while (first > 0 && show.slide(first)->Overlay)
+        --first;
+    QImage bitmap(size, QImage::Format_RGB32);
+    bitmap.fill(Qt::black);
+    for (int i = first; i <= index; ++i) {
+        show::TSlide working(&show);
+        working.PrepareForDisplay(*show.slide(i), *show.StyleSheet);
+        QRegion changed;
+        // The screen shows the control's size: a pan's wider layout does not carry to the next slide.
+        if (bitmap.size() != size)
+            bitmap = bitmap.copy(QRect(QPoint(0, 0), size));
+        Compose(working, bitmap, cfPicture | cfCaptions | cfBackground, changed, nullptr, fields);
+    }
+    return bitmap;
+}
+
+} // namespace lumi::render

@@ -1,0 +1,97 @@
+// Windows metafiles built from the record layout: the placeable header, the metafile header, records.
+#include "render/Fixtures.h"
+#include "render/LoadPicture.h"
+
+#include <gtest/gtest.h>
+
+namespace lumi::render {
+namespace {
+
+struct Wmf {
+    QByteArray records;
+    void u16(int v) { records.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
+    void u32(quint32 v) { u16(int(v & 0xFFFF)); u16(int(v >> 16)); }
+    // A record: size in words, function, parameters (16-bit words).
+    void record(int function, std::initializer_list<int> params) {
+        u32(quint32(3 + params.size()));
+        u16(function);
+        for (int p : params)
+            u16(p);
+    }
+    // The file: placeable header for a `w` x `h` logical box at 96 units per inch, header, records, end.
+    QByteArray file(int w, int h) const {
+        Wmf out;
+        out.u32(0x9AC6CDD7);
+        out.u16(0);
+        out.u16(0), out.u16(0), out.u16(w), out.u16(h);
+        out.u16(96);
+        out.u32(0);
+        out.u16(0);
+        out.u16(1), out.u16(9), out.u16(0x300);
+        out.u32(quint32(9 + records.size() / 2 + 3));
+        out.u16(4);
+        out.u32(64);
+        out.u16(0);
+        out.records.append(records);
+        out.record(0, {});
+        return out.records;
+    }
+};
+
+TEST(Metafile, PlaysShapesAndBitmaps) {
+    Wmf wmf;
+    wmf.record(0x020B, {0, 0});                 // window origin
+    wmf.record(0x020C, {50, 80});               // window extent 80 x 50
+    wmf.record(0x02FC, {0, 0x00FF, 0x0000, 0}); // solid red brush (colour 0x000000FF)
+    wmf.record(0x012D, {0});
+    wmf.record(0x02FA, {5, 0, 0, 0, 0});        // null pen
+    wmf.record(0x012D, {1});
+    wmf.record(0x041B, {30, 40, 10, 10});       // rectangle (10, 10)-(40, 30)
+    wmf.record(0x02FC, {0, 0xFF00, 0x0000, 0}); // solid green brush, into the free slot after deleting red
+    wmf.record(0x01F0, {0});
+    wmf.record(0x02FC, {0, 0xFF00, 0x0000, 0});
+    wmf.record(0x012D, {0});
+    wmf.record(0x0418, {48, 78, 32, 50});       // ellipse in (50, 32)-(78, 48)
+    // A 2 x 1 24-bit DIB (blue, white) stretched over (0, 40)-(8, 48).
+    QByteArray dib;
+    const auto le32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) dib.append(char((v >> (8 * i)) & 0xFF)); };
+    const auto le16 = [&](int v) { dib.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    le32(40), le32(2), le32(1), le16(1), le16(24), le32(0), le32(8), le32(0), le32(0), le32(0), le32(0);
+    dib.append("\xFF\x00\x00\xFF\xFF\xFF\x00\x00", 8);
+    std::initializer_list<int> stretch = {0x0020, 0x00CC, 0, 1, 2, 0, 0, 8, 8, 40, 0};
+    wmf.u32(quint32(3 + stretch.size() + dib.size() / 2));
+    wmf.u16(0x0F43);
+    for (int p : stretch)
+        wmf.u16(p);
+    wmf.records.append(dib);
+
+    const QByteArray file = wmf.file(80, 50);
+    QImage picture;
+    QString why;
+    ASSERT_EQ(LoadPictureFromStream(file, QStringLiteral("shapes.wmf"), picture, &why), lrLoaded) << why.toStdString();
+    ASSERT_EQ(picture.size(), QSize(80, 50));
+    EXPECT_EQ(picture.pixel(2, 2), qRgb(255, 255, 255)); // paper
+    EXPECT_EQ(picture.pixel(25, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(picture.pixel(64, 40), qRgb(0, 255, 0));
+    EXPECT_EQ(picture.pixel(45, 20), qRgb(255, 255, 255));
+    EXPECT_EQ(picture.pixel(1, 44), qRgb(0, 0, 255));
+    EXPECT_EQ(picture.pixel(6, 44), qRgb(255, 255, 255));
+
+    // Damaged copies load or fail with a message.
+    for (qsizetype cut : {qsizetype(10), qsizetype(30), file.size() / 2, file.size() - 3}) {
+        QImage damaged;
+        QString message;
+        const LoadResult r = LoadPictureFromStream(file.left(cut), QStringLiteral("shapes.wmf"), damaged, &message);
+        EXPECT_TRUE(r == lrLoaded || (r == lrFailed && !message.isEmpty())) << cut;
+    }
+    for (int seed = 0; seed < 200; ++seed) {
+        QByteArray flipped = file;
+        const qsizetype at = (seed * 37) % flipped.size();
+        flipped[at] = char(flipped[at] ^ (1 << (seed % 8)));
+        QImage damaged;
+        LoadPictureFromStream(flipped, QStringLiteral("shapes.wmf"), damaged);
+    }
+}
+
+} // namespace
+} // namespace lumi::render

@@ -1,0 +1,192 @@
+#include "platform/image/PictureLimit.h"
+#include "render/ContentReaders.h"
+#include "render/Fixtures.h"
+#include "render/LoadPicture.h"
+#include "render/PictureExtensions.h"
+#include "show/Slide.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace lumi::render {
+namespace {
+
+using namespace test;
+
+TEST(PictureExtensions, NamesSelectKindsAsTheTableSays) {
+    const struct {
+        const char* name;
+        bool found;
+        int kind;
+    } cases[] = {
+        {"PHOTO.JPEG", true, pkJpg}, {"photo.jpg", true, pkJpg}, {"scan.TIFF", true, 29}, {"a.bmp", true, pkBmp},
+        {"movie.AVI", true, pkAvi},  {"x.cel", true, 52},         {".png", true, 25},    {"png", true, 25},
+        {"tool.exe", false, pkExe},  {"lib.dll", false, pkDll},   {"s.scr", false, pkScr}, {"notes.txt", false, -1},
+        {"c:\\my.dir\\file", false, -1},
+    };
+    for (const auto& c : cases) {
+        const ExtensionMatch m = FindPictureExtension(QString::fromLatin1(c.name));
+        EXPECT_EQ(m.found, c.found) << c.name;
+        EXPECT_EQ(m.kind, c.kind) << c.name;
+    }
+    EXPECT_EQ(PictureExtensions.size(), 53u);
+}
+
+struct FormatCase {
+    const char* name;     // the picture's file name: it selects the reader
+    const char* program;  // the independent writer, reading a PPM on standard input
+    QStringList args;
+    int tolerance;        // per channel: 0 for lossless formats
+    bool smooth;          // use the smooth gradient (lossy formats)
+};
+
+class DecodesFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(DecodesFormat, ToTheWriterPixels) {
+    const FormatCase& c = GetParam();
+    const QImage reference = c.smooth ? smoothPicture() : referencePicture();
+    const QByteArray bytes = runTool(QString::fromLatin1(c.program), c.args, ppmBytes(reference));
+    ASSERT_FALSE(bytes.isEmpty());
+    QImage picture;
+    QString message;
+    ASSERT_EQ(LoadPictureFromStream(bytes, QString::fromLatin1(c.name), picture, &message), lrLoaded)
+        << message.toStdString();
+    EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+    EXPECT_LE(maxChannelDifference(picture, reference), c.tolerance);
+
+    // Truncated and bit-flipped copies load or fail with a message; they never crash.
+    for (qsizetype cut : {qsizetype(0), qsizetype(1), bytes.size() / 3, bytes.size() / 2, bytes.size() - 1}) {
+        QImage damaged;
+        QString why;
+        const LoadResult r = LoadPictureFromStream(bytes.left(cut), QString::fromLatin1(c.name), damaged, &why);
+        EXPECT_TRUE(r == lrLoaded || (r == lrFailed && !why.isEmpty())) << cut;
+    }
+    for (int seed = 0; seed < 60; ++seed) {
+        QByteArray flipped = bytes;
+        const qsizetype at = (seed * 7919) % flipped.size();
+        flipped[at] = char(flipped[at] ^ (1 << (seed % 8)));
+        QImage damaged;
+        LoadPictureFromStream(flipped, QString::fromLatin1(c.name), damaged);
+        EXPECT_TRUE(damaged.isNull() || damaged.format() == QImage::Format_RGB32);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, DecodesFormat,
+    ::testing::Values(FormatCase{"p.jpg", "cjpeg", {"-quality", "95"}, 12, true},
+                      FormatCase{"p.png", "pnmtopng", {}, 0, false},
+                      FormatCase{"p.tif", "pnmtotiff", {}, 0, false},
+                      FormatCase{"p.gif", "ppmtogif", {}, 0, false},
+                      FormatCase{"p.tga", "pamtotga", {}, 0, false},
+                      FormatCase{"p.pcx", "ppmtopcx", {}, 0, false},
+                      FormatCase{"p.sgi", "pnmtosgi", {}, 0, false},
+                      FormatCase{"p.ppm", "pnmtopnm", {}, 0, false},
+                      FormatCase{"p.bmp", "ppmtobmp", {}, 0, false},
+                      FormatCase{"p.psd", "convert-im6.q16", {"ppm:-", "psd:-"}, 0, false},
+                      FormatCase{"p.ico", "convert-im6.q16", {"ppm:-", "ico:-"}, 0, false}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) { return QString::fromLatin1(info.param.name).mid(2).toStdString(); });
+
+TEST(LoadPicture, IdentifiesByContentBeforeTheExtension) {
+    const QByteArray png = runTool(QStringLiteral("pnmtopng"), {}, ppmBytes(referencePicture()));
+    QImage picture;
+    // PNG bytes under a .bmp name load through the content check.
+    EXPECT_EQ(LoadPictureFromStream(png, QStringLiteral("photo.bmp"), picture), lrLoaded);
+    EXPECT_EQ(maxChannelDifference(picture, referencePicture()), 0);
+    // Unknown bytes under a content-only extension: an empty picture, and still result 1.
+    picture = referencePicture();
+    EXPECT_EQ(LoadPictureFromStream(QByteArray("no picture here"), QStringLiteral("x.pcx"), picture), lrLoaded);
+    EXPECT_EQ(picture.size(), QSize(0, 0)); // an empty bitmap: a null image here
+    // The same bytes under a built-in kind go to its reader, which fails.
+    QString message;
+    EXPECT_EQ(LoadPictureFromStream(QByteArray("no picture here"), QStringLiteral("x.jpg"), picture, &message), lrFailed);
+    EXPECT_FALSE(message.isEmpty());
+}
+
+TEST(LoadPicture, UnreadableAndForeignKinds) {
+    QImage picture = referencePicture();
+    QString message;
+    EXPECT_EQ(LoadPictureFromStream(QByteArray("FORM"), QStringLiteral("old.lbm"), picture, &message), lrFailed);
+    EXPECT_EQ(message, QStringLiteral("Lumivarquenstade Free-Standing does not recognize the format of old.lbm"));
+    EXPECT_EQ(picture.size(), QSize(0, 0)); // normalised to an empty bitmap
+
+    picture = referencePicture();
+    for (const char* name : {"tool.exe", "lib.DLL", "saver.scr", "readme.txt"}) {
+        EXPECT_EQ(LoadPictureFromStream(QByteArray("MZ"), QString::fromLatin1(name), picture), lrNotAPicture);
+        EXPECT_EQ(picture.size(), referencePicture().size()) << "untouched";
+    }
+}
+
+TEST(LoadPicture, CropsToTheRectangleWhenItsRightEdgeIsPositive) {
+    QImage big(200, 100, QImage::Format_RGB32);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            big.setPixel(x, y, qRgb(x, y, 0));
+    const QByteArray png = runTool(QStringLiteral("pnmtopng"), {}, ppmBytes(big));
+    QImage picture;
+    EXPECT_EQ(LoadPictureFromStream(png, QStringLiteral("a.png"), picture, nullptr, {10, 20, 110, 70}), lrLoaded);
+    ASSERT_EQ(picture.size(), QSize(100, 50));
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(10, 20, 0));
+    EXPECT_EQ(picture.pixel(99, 49), qRgb(109, 69, 0));
+    EXPECT_EQ(LoadPictureFromStream(png, QStringLiteral("a.png"), picture, nullptr, {10, 20, 0, 70}), lrLoaded);
+    EXPECT_EQ(picture.size(), QSize(200, 100));
+}
+
+TEST(LoadPicture, FromFileAndThroughTheSlide) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Pic.PNG"));
+    lumi::test::writeFile(path, runTool(QStringLiteral("pnmtopng"), {}, ppmBytes(referencePicture())));
+    QImage picture;
+    QString message;
+    EXPECT_EQ(LoadPictureFromFile(dir.filePath(QStringLiteral("missing.png")), picture, &message), lrFailed);
+    EXPECT_FALSE(message.isEmpty());
+
+    show::TSlide slide;
+    slide.FileName = dir.filePath(QStringLiteral("pic.png")); // stored names ignore case
+    EXPECT_EQ(LoadPicture(slide, picture, nullptr), lrLoaded);
+    EXPECT_EQ(picture.size(), referencePicture().size());
+    const QByteArray bytes = lumi::test::readFile(path);
+    EXPECT_EQ(LoadPicture(slide, picture, &bytes), lrLoaded);
+    EXPECT_FALSE(IsVideo(slide));
+    slide.FileName = QStringLiteral("clip.Avi");
+    EXPECT_TRUE(IsVideo(slide));
+}
+
+TEST(LoadPicture, RefusesPicturesAboveTheLimit) {
+    const QByteArray png = runTool(QStringLiteral("pnmtopng"), {}, ppmBytes(smoothPicture()));
+    const QByteArray jpg = runTool(QStringLiteral("cjpeg"), {}, ppmBytes(smoothPicture()));
+    const auto saved = platform::image::pictureLimitBytes();
+    platform::image::setPictureLimitBytes(32 * 32 * 4);
+    for (const auto& [bytes, name] : {std::pair{png, "a.png"}, std::pair{jpg, "a.jpg"}}) {
+        QImage picture;
+        QString message;
+        EXPECT_EQ(LoadPictureFromStream(bytes, QString::fromLatin1(name), picture, &message), lrFailed) << name;
+        EXPECT_TRUE(message.contains(QStringLiteral("too large"))) << message.toStdString();
+    }
+    platform::image::setPictureLimitBytes(saved);
+}
+
+TEST(VideoThumbnail, FirstFrameOrTheBlueSquare) {
+    QTemporaryDir dir;
+    const QString video = dir.filePath(QStringLiteral("clip.avi"));
+    const QString audio = dir.filePath(QStringLiteral("sound.avi"));
+    runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "color=c=red:s=32x24:d=0.2", "-c:v", "mjpeg",
+                                       "-y", video});
+    runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=0.2", "-y", audio});
+    QImage picture;
+    EXPECT_EQ(LoadPictureFromFile(video, picture), lrLoaded);
+    ASSERT_EQ(picture.size(), QSize(32, 24));
+    EXPECT_GT(qRed(picture.pixel(16, 12)), 200);
+    EXPECT_LT(qBlue(picture.pixel(16, 12)), 60);
+
+    QString message;
+    EXPECT_EQ(LoadPictureFromFile(audio, picture, &message), lrLoaded);
+    EXPECT_EQ(message, QStringLiteral("Audio file--unsupported"));
+    ASSERT_EQ(picture.size(), QSize(60, 60));
+    EXPECT_EQ(picture.pixel(30, 30), qRgb(0, 0, 255));
+    EXPECT_EQ(LoadPictureFromFile(dir.filePath(QStringLiteral("none.avi")), picture, &message), lrLoaded);
+    EXPECT_EQ(message, QStringLiteral("Unable to open file to create thumbnail."));
+}
+
+} // namespace
+} // namespace lumi::render
