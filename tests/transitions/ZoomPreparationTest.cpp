@@ -28,8 +28,8 @@ struct ZoomIntoThePreviousSlide : ::testing::Test {
         previous->BorderWidth = 5;
         TSlideCaption& caption = previous->addCaption();
         caption.Lines = {QStringLiteral("Hi")};
-        caption.Left = 340;
-        caption.Top = 270;
+        caption.Left = 350;
+        caption.Top = 275;
         previous->InsertSlide(slideShow, 0);
         next = new TSlide(&slideShow);
         next->Transition.TransitionNumber = 170;
@@ -57,8 +57,10 @@ TEST_F(ZoomIntoThePreviousSlide, DrawsInThePreviousPictureFrameLessItsBorderArou
     EXPECT_FALSE(kept->isEmpty());
     // The centred picture frame is (350, 275) 100 x 50; less the border, (355, 280) to (445, 320).
     const QRect zoomRect(355, 280, 90, 40);
+    // The caption reaches into the zoom rectangle: that part stays as it was.
+    EXPECT_FALSE((*kept & zoomRect).isEmpty()) << kept->boundingRect().x() << "," << kept->boundingRect().y() << " "
+                                               << kept->boundingRect().width() << "x" << kept->boundingRect().height();
     const QRegion drawn = QRegion(zoomRect) - *kept;
-    EXPECT_LT(drawn.boundingRect().width() * drawn.boundingRect().height(), 90 * 40 + 1);
     for (const auto& frame : run.frames)
         for (const QRect& r : QRegion(old.rect()) - drawn)
             ASSERT_EQ(test::differingPixels(frame.screen, old, r), 0) << r.x() << "," << r.y();
