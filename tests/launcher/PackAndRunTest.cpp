@@ -69,8 +69,8 @@ TEST_F(PackAndRun, PackedDemoExtractsPlaysAndLeavesNothingBehind) {
     launcher::writePackageMembers(file, launcher::locatePackage(file), unpacked);
     zip::ZipComponent zip;
     zip.setZipFileName(unpacked + "QMBZARC.ZIP");
-    EXPECT_EQ(zip.entryNames(), (QStringList{"demo.bld", "dawn.png", "meadow.png", "sea.png", "dusk.png",
-                                             "night.png", "snow.bmp"}));
+    EXPECT_EQ(zip.entryNames(), (QStringList{"demo.bld", "dawn.png", "music.wav", "meadow.png", "sea.png", "dusk.png",
+                                             "chime.wav", "night.png", "snow.bmp"}));
 
     const Result played = run(player, {"arguments", "are", "ignored"});
     EXPECT_EQ(played.status, 0) << played.err.toStdString();
