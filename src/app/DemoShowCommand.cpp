@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <cstdio>
 
 namespace lumi::app {
@@ -23,28 +24,51 @@ struct DemoSlide {
     quint8 transition;
     TTEEffectDirection direction;
     const char* caption;
+    const char* title; // drawn into the picture
+    bool spacer = false;
+    bool patterned = false; // a small frame over a hatched background
 };
 
+// Captions use the fields «s» (slide number), «e» (slide count) and «f» (picture file name).
 const DemoSlide kSlides[] = {
-    {"dawn.png", QColor(20, 30, 90), QColor(250, 170, 80), 55, tedNone, "Slide \xab" "s\xbb of \xab" "e\xbb"},
-    {"meadow.png", QColor(30, 120, 40), QColor(200, 230, 120), 0, tedNone, "\xab" "f\xbb"},
-    {"sea.png", QColor(0, 60, 120), QColor(120, 200, 240), 151, tedRight, "A wipe to the right"},
-    {"dusk.png", QColor(90, 20, 60), QColor(240, 120, 60), 24, tedNone, "Circles"},
-    {"night.png", QColor(5, 5, 30), QColor(40, 40, 110), 90, tedNone, "A radial sweep"},
-    {"snow.bmp", QColor(200, 210, 230), QColor(255, 255, 255), 2, tedNone, "Blocks"},
+    {"dawn.png", QColor(20, 30, 90), QColor(250, 170, 80), 0, tedNone, "Slide \xab" "s\xbb of \xab" "e\xbb", "Dawn"},
+    {"meadow.png", QColor(30, 120, 40), QColor(200, 230, 120), 24, tedNone, "\xab" "f\xbb", "Meadow"},
+    {"sea.png", QColor(0, 60, 120), QColor(120, 200, 240), 151, tedRight, "A wipe to the right", "Sea"},
+    {"dusk.png", QColor(90, 20, 60), QColor(240, 120, 60), 70, tedNone, "A push", "Dusk"},
+    {"night.png", QColor(5, 5, 30), QColor(40, 40, 110), 90, tedNone, "A radial sweep", "Night"},
+    {"pause.png", QColor(0, 0, 0), QColor(0, 0, 0), 55, tedNone, "", "", true},
+    {"snow.bmp", QColor(200, 210, 230), QColor(255, 255, 255), 2, tedNone, "Blocks on a hatched ground", "Snow", false,
+     true},
+    {"forest.png", QColor(10, 60, 20), QColor(90, 160, 60), 152, tedNone, "Interlaced lines", "Forest"},
+    {"desert.png", QColor(200, 120, 40), QColor(250, 220, 140), 43, tedNone, "Slide \xab" "s\xbb: a diagonal", "Desert"},
+    {"city.png", QColor(40, 40, 50), QColor(200, 180, 90), 164, tedNone, "The end: \xab" "f\xbb", "City"},
 };
 
+// A scene of our own: a gradient sky, a sun, hills, a few shapes and the scene's name.
 QImage demoPicture(const DemoSlide& d, int index) {
     QImage image(640, 480, QImage::Format_RGB32);
     QPainter p(&image);
-    QLinearGradient g(0, 0, 640, 480);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, 480);
     g.setColorAt(0, d.from);
     g.setColorAt(1, d.to);
     p.fillRect(image.rect(), g);
     p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 230, 120, 220));
+    p.drawEllipse(QPoint(120 + index * 40, 110), 55, 55);
+    p.setBrush(d.from.darker(160));
+    QPainterPath hills;
+    hills.moveTo(0, 480);
+    hills.cubicTo(160, 300 + index * 8, 420, 420, 640, 330);
+    hills.lineTo(640, 480);
+    p.drawPath(hills);
     p.setBrush(QColor(255, 255, 255, 90));
     for (int i = 0; i <= index; ++i)
-        p.drawEllipse(QPoint(80 + i * 90, 240 + (i % 2 ? 60 : -60)), 40, 40);
+        p.drawRect(QRect(40 + i * 58, 400 - (i % 3) * 22, 36, 36));
+    QFont font(QStringLiteral("DejaVu Sans"), 44, QFont::Bold);
+    p.setFont(font);
+    p.setPen(QColor(255, 255, 255, 230));
+    p.drawText(QRect(0, 180, 640, 120), Qt::AlignCenter, QLatin1String(d.title));
     return image;
 }
 
@@ -96,6 +120,19 @@ int demoShowCommand(const QStringList& args) {
         slide->Transition.Milliseconds = 1200;
         slide->Additional_Time = 2500;
         slide->Background.Color = 0x202020;
+        if (d.patterned) {
+            slide->FrameLeft = 192;
+            slide->FrameTop = 144;
+            slide->FrameWidth = 640;
+            slide->FrameHeight = 480;
+            slide->Background.Color = 0x804020;
+            slide->Background.Brush_Style = bsDiagCross;
+        }
+        if (d.spacer) {
+            // A spacer draws nothing: the slide before stays on screen for its time.
+            slide->Spacer = true;
+            slide->Additional_Time = 1500;
+        }
         TSlideCaption& caption = slide->addCaption();
         caption.Lines = {QString::fromLatin1(d.caption)};
         caption.Font = TFont{QStringLiteral("Liberation Sans"), 20, clWhite, setOf(fsBold)};

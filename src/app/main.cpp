@@ -63,6 +63,8 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 
 // Commands that open windows (the launcher's) need a widget application.
 bool needsWidgets(const char* command) { return std::strcmp(command, "play") == 0; }
+// Commands that draw text need a GUI application, offscreen when there is no display.
+bool drawsText(const char* command) { return std::strcmp(command, "demo-show") == 0; }
 
 bool hasArgument(int argc, char** argv, const char* wanted) {
     for (int i = 1; i < argc; ++i)
@@ -88,6 +90,9 @@ int main(int argc, char** argv) {
         printUsage(stdout);
         return 0;
     }
+    if (drawsText(argv[1]) && !qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     auto app = needsWidgets(argv[1]) ? lumi::app::makeWidgetApplication(argc, argv, hasArgument(argc, argv, "--headless"))
                                      : makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumi"));

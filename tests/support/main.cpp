@@ -1,11 +1,11 @@
-// The main of every test program: a GUI application on the offscreen platform, so that fonts,
-// images and painters work as in the player.
-#include <QGuiApplication>
+// The main of every test program: a widget application on the offscreen platform, so that fonts,
+// images and painters work as in the player, and the player's windows can be driven.
+#include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

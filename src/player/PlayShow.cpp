@@ -1,0 +1,43 @@
+#include "player/PlayShow.h"
+
+#include "player/PlayerCore.h"
+
+#include <QCoreApplication>
+
+namespace lumi::player {
+
+int PlayShow(show::TSlideShow& show, int startIndex, ZipAccess* zipComponent, ModalHost& host,
+             const PlayServices& services) {
+    show.NumberSlides();
+    SlideSounds silence;
+    SlideSounds& sounds = services.sounds ? *services.sounds : silence;
+    int result = startIndex;
+    {
+        PlayerCore window(show, startIndex, zipComponent, host, services.engines, sounds);
+        window.setObserver(services.observer);
+        window.setRepeatShow(show.LoopShow);
+        // Without a sound library the show plays silently, and says nothing about it.
+        sounds.loadLibrary(QCoreApplication::applicationDirPath(), show.FilePathPart());
+        show.setPlaying(true);
+        window.setHideCursor(!show.ShowMouseCursor);
+        struct Teardown {
+            PlayerHost& host;
+            SlideSounds& sounds;
+            show::TSlideShow& show;
+            ~Teardown() {
+                host.setCursorVisible(true);
+                sounds.StopSounds();
+                sounds.stopLibrary();
+                show.LastPicture.reset();
+                show.setPlaying(false);
+            }
+        } teardown{host, sounds, show};
+        host.attachSounds(&sounds);
+        host.runModal(window);
+        host.attachSounds(nullptr);
+        result = window.ResultIndex();
+    }
+    return result;
+}
+
+} // namespace lumi::player
