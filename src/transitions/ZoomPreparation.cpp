@@ -2,14 +2,6 @@
 
 #include "render/Compose.h"
 #include "show/SlideShow.h"
-#include "transitions/TransitionError.h"
-
-namespace lumi::render {
-// Composition lands with the rendering library; until it is linked in, the reference stays weak and a
-// zoom runs as the plain new picture (its missing rectangle is reported and swallowed).
-void Compose(show::TSlide& slide, QImage& bitmap, quint8 flags, QRegion& changedRegion, const QByteArray* preloaded)
-    __attribute__((weak));
-} // namespace lumi::render
 
 namespace lumi::transitions {
 
@@ -24,8 +16,6 @@ void prepareZoom(TZoomTransition& zoom, TTransition& owner, TSlide* slide, const
     TSlide previous(predecessor->Show);
     previous.PrepareForDisplay(*predecessor, *predecessor->Show->StyleSheet);
     QRegion& kept = owner.makeZoomRegion();
-    if (!&render::Compose)
-        return;
     {
         // Captions only: their areas go into the kept region, and the frame of the picture that is not
         // drawn lands in FrameLeft, FrameTop, FrameWidth and FrameHeight.
