@@ -29,9 +29,9 @@ struct DemoSlide {
     bool patterned = false; // a small frame over a hatched background
 };
 
-// Captions use the fields «s» (slide number), «e» (slide count) and «f» (picture file name).
+// Captions use the fields «s» (slide number), «f» and «e» (the picture's name and extension) and a date.
 const DemoSlide kSlides[] = {
-    {"dawn.png", QColor(20, 30, 90), QColor(250, 170, 80), 0, tedNone, "Slide \xab" "s\xbb of \xab" "e\xbb", "Dawn"},
+    {"dawn.png", QColor(20, 30, 90), QColor(250, 170, 80), 0, tedNone, "Slide \xab" "s\xbb: \xab" "f\xbb.\xab" "e\xbb", "Dawn"},
     {"meadow.png", QColor(30, 120, 40), QColor(200, 230, 120), 24, tedNone, "\xab" "f\xbb", "Meadow"},
     {"sea.png", QColor(0, 60, 120), QColor(120, 200, 240), 151, tedRight, "A wipe to the right", "Sea"},
     {"dusk.png", QColor(90, 20, 60), QColor(240, 120, 60), 70, tedNone, "A push", "Dusk"},
@@ -41,7 +41,7 @@ const DemoSlide kSlides[] = {
      true},
     {"forest.png", QColor(10, 60, 20), QColor(90, 160, 60), 152, tedNone, "Interlaced lines", "Forest"},
     {"desert.png", QColor(200, 120, 40), QColor(250, 220, 140), 43, tedNone, "Slide \xab" "s\xbb: a diagonal", "Desert"},
-    {"city.png", QColor(40, 40, 50), QColor(200, 180, 90), 164, tedNone, "The end: \xab" "f\xbb", "City"},
+    {"city.png", QColor(40, 40, 50), QColor(200, 180, 90), 164, tedNone, "The end, on \xab" "dddd d mmmm yyyy\xbb", "City"},
 };
 
 // A scene of our own: a gradient sky, a sun, hills, a few shapes and the scene's name.

@@ -2,25 +2,38 @@
 #include "app/Commands.h"
 
 #include "launcher/Launch.h"
+#include "player/PlayerCommandLine.h"
+#include "player/ZipComponentAccess.h"
 #include "platform/qt/QtMessageSink.h"
 #include "show/SlideShow.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace lumi::app {
 
 namespace {
 
-// The play step at the seam between launcher and player.
-// TODO(player): hand the show to PlayShow here. Until the player is built in, the show is numbered and
-// play ends at once on its first slide.
+// The play step at the seam between launcher and player: the full-screen window, or the headless host
+// with `--headless` (the options were checked before the launch).
 launcher::ShowPlayer showPlayer() {
     launcher::ShowPlayer player;
-    player.playShow = [](show::TSlideShow& show, zip::ZipComponent*, const QStringList&) {
-        show.NumberSlides();
-        return 0;
+    player.playShow = [](show::TSlideShow& show, zip::ZipComponent* zip, const QStringList& arguments) {
+        player::PlayerOptions options;
+        QString error;
+        if (!player::parsePlayerOptions(arguments, options, error)) {
+            std::fprintf(stderr, "lumi play: %s\n", error.toLocal8Bit().constData());
+            return 0;
+        }
+        std::optional<player::ZipComponentAccess> access;
+        if (zip)
+            access.emplace(*zip);
+        const int result =
+            player::playWithOptions(show, access ? &*access : nullptr, options, player::realEngines());
+        return std::max(result, 0);
     };
     return player;
 }
@@ -67,8 +80,9 @@ int playCommand(const QStringList& args) {
             std::fputs("usage: lumi play PATH [--password P] [player options...]\n"
                        "Plays a packaged program, a zip archive holding a show, or a show file with its\n"
                        "media beside it. --password P opens archives encrypted with another password.\n"
-                       "Options after PATH that are not --password go to the player.\n",
+                       "Options after PATH that are not --password go to the player:\n",
                        stdout);
+            std::fputs(player::playerOptionsHelp(), stdout);
             return 0;
         }
         if (args[i] == u"--password") {
@@ -81,6 +95,9 @@ int playCommand(const QStringList& args) {
         }
     }
     if (path.isEmpty()) return fail(command, QStringLiteral("what to play? (lumi play PATH)"));
+    player::PlayerOptions options;
+    QString error;
+    if (!player::parsePlayerOptions(settings.playerArguments, options, error)) return fail(command, error);
     if (!QFileInfo(path).isFile()) return fail(command, QStringLiteral("%1: no such file").arg(path));
     InstalledMessageSink sink;
     const QString full = QFileInfo(path).absoluteFilePath();

@@ -5,7 +5,9 @@
 #include "player/HeadlessHost.h"
 #include "player/PlayerTrace.h"
 #include "player/SlideSoundsBackEnd.h"
+#include "render/ThumbnailCell.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
@@ -129,7 +131,13 @@ int playWithOptions(show::TSlideShow& show, ZipAccess* zipComponent, const Playe
     services.engines = engines;
     services.sounds = sounds;
     if (!options.headless) {
-        platform::qt::TSlidePrepForm window(show.AspectRatio);
+        platform::qt::CellPainter cells = [&show](QPainter& painter, show::TSlide& slide, int index, bool selected,
+                                                  const QRect& r) {
+            render::DrawThumbnailCell(painter, slide, index, *show.StyleSheet, selected,
+                                      show::TRectI{r.left(), r.top(), r.right() + 1, r.bottom() + 1},
+                                      QApplication::palette());
+        };
+        platform::qt::TSlidePrepForm window(show.AspectRatio, cells);
         return PlayShow(show, 0, zipComponent, window, services);
     }
 

@@ -2,7 +2,6 @@
 
 #include "render/Compose.h"
 #include "show/SlideShow.h"
-#include "transitions/TransitionError.h"
 
 namespace lumi::transitions {
 

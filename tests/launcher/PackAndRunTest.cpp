@@ -83,15 +83,16 @@ TEST_F(PackAndRun, PackedDemoExtractsPlaysAndLeavesNothingBehind) {
     EXPECT_EQ(leftovers(), QStringList());
 }
 
+// Shows play headless here (virtual time): the packaged program above already plays in the window.
 TEST_F(PackAndRun, PlaysArchivesAndShowFiles) {
     const QString archive = m_dir.filePath("Tour.zip");
     writeZip(archive,
              {{"TOUR.BLD", readFile(demo() + "/demo.bld")}, {"dawn.png", readFile(demo() + "/dawn.png")}});
-    Result r = run(m_lumi, {"play", archive});
+    Result r = run(m_lumi, {"play", archive, "--headless"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(leftovers(), QStringList());
 
-    r = run(m_lumi, {"play", demo() + "/demo.bld"});
+    r = run(m_lumi, {"play", demo() + "/demo.bld", "--headless"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_FALSE(reported(r)) << r.err.toStdString();
 
@@ -104,7 +105,7 @@ TEST_F(PackAndRun, PlaysArchivesAndShowFiles) {
         "Sorry: The following error occurred while attempting to extract your slide show files:\n"))
         << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("error code = 4")) << r.err.toStdString();
-    r = run(m_lumi, {"play", locked, "--password", "zq9!"});
+    r = run(m_lumi, {"play", locked, "--password", "zq9!", "--headless"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(leftovers(), QStringList());
 }
@@ -121,7 +122,7 @@ TEST_F(PackAndRun, PackLeavesOutMissingMediaAndEncryptsWithAPassword) {
     Result r = run(player, {});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains("error code = 4")) << r.err.toStdString();
-    r = run(m_lumi, {"play", player, "--password", "zq9!"});
+    r = run(m_lumi, {"play", player, "--password", "zq9!", "--headless"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(leftovers(), QStringList());
 }
