@@ -153,6 +153,11 @@ int demoShowCommand(const QStringList& args) {
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return fail(QStringLiteral("demo-show"), QStringLiteral("%1: cannot write the sound").arg(path));
     }
+    // Every slide keeps the music looping at its level; a slide's own settings apply to a carried sound.
+    for (int i = 0; i < demo.count(); ++i) {
+        demo.slide(i)->BackSound.Loop = true;
+        demo.slide(i)->BackSound.Volume = 160;
+    }
     TSlideSound& background = demo.slide(0)->BackSound;
     background.Play_Sound = true;
     background.FileName = music;
