@@ -2,8 +2,10 @@
 #include "app/Commands.h"
 
 #include "show/ShowWriter.h"
+#include "sound/DemoSound.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -142,6 +144,32 @@ int demoShowCommand(const QStringList& args) {
         slide->InsertSlide(demo, demo.count());
         ++index;
     }
+    // Music from the first slide, fading in and looping; the fourth slide waits for its chime to end;
+    // the last slide fades the music out.
+    const QString music = dir.filePath(QStringLiteral("music.wav"));
+    const QString chime = dir.filePath(QStringLiteral("chime.wav"));
+    for (const auto& [path, bytes] : {std::pair{music, sound::demoMusicWav()}, std::pair{chime, sound::demoChimeWav()}}) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return fail(QStringLiteral("demo-show"), QStringLiteral("%1: cannot write the sound").arg(path));
+    }
+    TSlideSound& background = demo.slide(0)->BackSound;
+    background.Play_Sound = true;
+    background.FileName = music;
+    background.Loop = true;
+    background.Volume = 160;
+    background.FadeOption = foFadeUp;
+    background.FadeTime = 2000;
+    TSlide& waits = *demo.slide(3);
+    waits.ForeSound.Play_Sound = true;
+    waits.ForeSound.FileName = chime;
+    waits.Duration = sdForeSoundEnded;
+    waits.Additional_Time = 500;
+    TSlideSound& fadeOut = demo.slide(demo.count() - 1)->BackSound;
+    fadeOut.FadeOption = foFadeDown;
+    fadeOut.FadeTime = 2500;
+    fadeOut.Volume = 0;
+
     WriteOptions options;
     options.release = release;
     options.mediaInShowFolder = true;

@@ -32,6 +32,19 @@ bool RealClock::waitUntil(qint64 us) {
     return true;
 }
 
+bool RealClock::waitUntilOrStopped(qint64 us, const std::atomic<bool>& stop) {
+    std::unique_lock lock(m_mutex);
+    const quint64 generation = m_generation;
+    while (nowUs() < us) {
+        if (stop)
+            return false;
+        if (m_cv.wait_for(lock, std::chrono::microseconds(us - nowUs())) == std::cv_status::no_timeout &&
+            m_generation != generation)
+            return false;
+    }
+    return true;
+}
+
 void RealClock::wakeAll() {
     {
         std::lock_guard lock(m_mutex);
@@ -45,11 +58,37 @@ qint64 VirtualClock::nowUs() const {
     return m_now;
 }
 
+bool VirtualClock::waitLocked(std::unique_lock<std::mutex>& lock, qint64 us, const std::atomic<bool>* stop) {
+    const quint64 generation = m_generation;
+    const auto entry = m_deadlines.insert(us);
+    m_cv.wait(lock, [&] { return m_now >= us || m_generation != generation || (stop && *stop); });
+    m_deadlines.erase(entry);
+    return m_now >= us;
+}
+
 bool VirtualClock::waitUntil(qint64 us) {
     std::unique_lock lock(m_mutex);
-    const quint64 generation = m_generation;
-    m_cv.wait(lock, [&] { return m_now >= us || m_generation != generation; });
-    return m_now >= us;
+    return waitLocked(lock, us, nullptr);
+}
+
+bool VirtualClock::waitUntilOrStopped(qint64 us, const std::atomic<bool>& stop) {
+    std::unique_lock lock(m_mutex);
+    if (stop)
+        return false;
+    return waitLocked(lock, us, &stop);
+}
+
+int VirtualClock::blockedWaiters() const {
+    std::lock_guard lock(m_mutex);
+    return int(std::distance(m_deadlines.upper_bound(m_now), m_deadlines.end()));
+}
+
+std::optional<qint64> VirtualClock::nextWakeUs() const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_deadlines.upper_bound(m_now);
+    if (it == m_deadlines.end())
+        return std::nullopt;
+    return *it;
 }
 
 void VirtualClock::wakeAll() {
@@ -74,6 +113,14 @@ void VirtualClock::advanceTo(qint64 us) {
         m_now = std::max(m_now, us);
     }
     m_cv.notify_all();
+}
+
+bool Clock::waitUntilOrStopped(qint64 us, const std::atomic<bool>& stop) {
+    while (!stop) {
+        if (waitUntil(us))
+            return true;
+    }
+    return false;
 }
 
 namespace {

@@ -3,8 +3,11 @@
 // and watchers. The real clock follows std::chrono::steady_clock; the virtual clock moves only when
 // driven, so a whole show plays in milliseconds in a test with exact times.
 #include <QtGlobal>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <set>
 
 namespace lumi::platform {
 
@@ -23,6 +26,10 @@ public:
     // Wakes every waiter at once (a sound stopping its fade thread, shutdown).
     virtual void wakeAll() = 0;
     virtual bool isVirtual() const = 0;
+    // Like waitUntil, but also returns (false) once `stop` is set; whoever sets it calls wakeAll.
+    // `stop` is checked under the clock's lock, so a wake-up between the caller's own check and the
+    // wait is never lost.
+    virtual bool waitUntilOrStopped(qint64 us, const std::atomic<bool>& stop);
 };
 
 class RealClock final : public Clock {
@@ -31,6 +38,7 @@ public:
     qint64 nowUs() const override;
     void sleepFor(qint64 us) override;
     bool waitUntil(qint64 us) override;
+    bool waitUntilOrStopped(qint64 us, const std::atomic<bool>& stop) override;
     void wakeAll() override;
     bool isVirtual() const override { return false; }
 
@@ -47,6 +55,7 @@ public:
     qint64 nowUs() const override;
     void sleepFor(qint64 us) override { advance(us); }
     bool waitUntil(qint64 us) override;
+    bool waitUntilOrStopped(qint64 us, const std::atomic<bool>& stop) override;
     void wakeAll() override;
     bool isVirtual() const override { return true; }
 
@@ -54,11 +63,21 @@ public:
     void advance(qint64 us);
     void advanceTo(qint64 us);
 
+    // Threads blocked in a wait whose moment has not come (a driver that knows how many worker
+    // threads exist can tell from this that they have all caught up with the present).
+    int blockedWaiters() const;
+    // The earliest moment a blocked waiter waits for, if any.
+    std::optional<qint64> nextWakeUs() const;
+
 private:
+    bool waitLocked(std::unique_lock<std::mutex>& lock, qint64 us, const std::atomic<bool>* stop);
+
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     qint64 m_now;
     quint64 m_generation = 0;
+    // The moments that waiting threads wait for, one entry per waiting thread.
+    std::multiset<qint64> m_deadlines;
 };
 
 // The clock in use: the real one unless a virtual one is installed.

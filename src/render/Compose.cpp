@@ -81,8 +81,12 @@ show::TRectI pictureRect(const show::TSlide& slide, const QImage& picture, int w
 
 } // namespace
 
-void Compose(show::TSlide& slide, QImage& bitmap, quint8 flags, QRegion& changedRegion, const QByteArray* preloaded,
-             const FieldContext* fields) {
+void Compose(show::TSlide& slide, QImage& bitmap, quint8 flags, QRegion& changedRegion, const QByteArray* preloaded) {
+    ComposeWithFields(slide, bitmap, flags, changedRegion, preloaded, nullptr);
+}
+
+void ComposeWithFields(show::TSlide& slide, QImage& bitmap, quint8 flags, QRegion& changedRegion,
+                       const QByteArray* preloaded, const FieldContext* fields) {
     if (!slide.Displayable())
         return;
     if (bitmap.format() != QImage::Format_RGB32)

@@ -21,7 +21,7 @@ QImage RenderSlide(show::TSlideShow& show, int index, QSize size, const FieldCon
         // The screen shows the control's size: a pan's wider layout does not carry to the next slide.
         if (bitmap.size() != size)
             bitmap = bitmap.copy(QRect(QPoint(0, 0), size));
-        Compose(working, bitmap, cfPicture | cfCaptions | cfBackground, changed, nullptr, fields);
+        ComposeWithFields(working, bitmap, cfPicture | cfCaptions | cfBackground, changed, nullptr, fields);
     }
     return bitmap;
 }

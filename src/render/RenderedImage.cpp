@@ -47,10 +47,17 @@ TRenderedImage TRenderedImage::Create(show::TSlide& slide, const QByteArray* pre
         picture = *blank;
         picture.fill(Qt::black);
     }
-    if (result != lrLoaded || picture.isNull() || picture.width() == 0 || picture.height() == 0) {
-        if (result != lrLoaded)
-            slide.FocusOnPicture = false;
+    if (result != lrLoaded) {
+        slide.FocusOnPicture = false;
         return rendered;
+    }
+    if (picture.isNull() || picture.width() == 0 || picture.height() == 0) {
+        // A picture whose content no reader knew loads empty: stretched, it is a black frame.
+        auto blank = platform::image::allocateImage(slide.FrameWidth, slide.FrameHeight);
+        if (!blank)
+            return rendered;
+        picture = *blank;
+        picture.fill(Qt::black);
     }
     // Turned frames take the picture stretched to height x width. Stretching and turning are done in
     // one pass, which gives the same pixels as one after the other. Videos are not turned.

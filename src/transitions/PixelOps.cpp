@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace lumi::transitions {
 
 namespace {
@@ -67,11 +71,51 @@ std::vector<QRect> bandsAround(const QRect& update, const QRect& unchanged) {
     return bands;
 }
 
-__attribute__((target_clones("avx2", "default"))) void blendBytes(const uchar* s, const uchar* t, uchar* work, size_t count, int level) {
-    // s + floor((t - s) * L / 256) == (s * (256 - L) + t * L) >> 8, which stays within 16 bits.
+namespace {
+// s + floor((t - s) * L / 256) == (s * (256 - L) + t * L) >> 8, which stays within 16 bits.
+void blendBytesPlain(const uchar* s, const uchar* t, uchar* work, size_t count, int level) {
     const quint16 l = quint16(level), k = quint16(256 - level);
     for (size_t i = 0; i < count; ++i)
         work[i] = uchar((quint16(s[i] * k) + quint16(t[i] * l)) >> 8);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with 32 bytes a step, and stores that bypass the cache: the frame is far larger than the
+// cache, so reading the work image's lines before overwriting them would only add memory traffic.
+__attribute__((target("avx2"))) void blendBytesAvx2(const uchar* s, const uchar* t, uchar* work, size_t count,
+                                                    int level) {
+    size_t i = 0;
+    const size_t head = std::min(count, size_t((32 - (reinterpret_cast<quintptr>(work) & 31)) & 31));
+    blendBytesPlain(s, t, work, head, level);
+    i = head;
+    const __m256i l = _mm256_set1_epi16(short(level)), k = _mm256_set1_epi16(short(256 - level));
+    const __m256i zero = _mm256_setzero_si256();
+    for (; i + 32 <= count; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i));
+        const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), k),
+                                                              _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), l)),
+                                             8);
+        const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), k),
+                                                              _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), l)),
+                                             8);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(work + i), _mm256_packus_epi16(lo, hi));
+    }
+    _mm_sfence();
+    blendBytesPlain(s + i, t + i, work + i, count - i, level);
+}
+#endif
+} // namespace
+
+void blendBytes(const uchar* s, const uchar* t, uchar* work, size_t count, int level) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        blendBytesAvx2(s, t, work, count, level);
+        return;
+    }
+#endif
+    blendBytesPlain(s, t, work, count, level);
 }
 
 } // namespace lumi::transitions

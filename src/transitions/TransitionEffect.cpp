@@ -247,7 +247,8 @@ void TTransitionEffect::Present(TTETransitionData& data) {
     }
     // One presented frame per call, whatever its shape: the bands' bounds hold only their own pixels
     // and pixels the screen already shows.
-    m_control->present(m_screen, shown.translated(m_rect.topLeft()));
+    if (m_control) // frames drawn outside a run (benchmarks) go nowhere
+        m_control->present(m_screen, shown.translated(m_rect.topLeft()));
     m_previousUpdateRect = m_updateRect;
     m_previousUnchangedRect = m_unchangedRect;
     m_updateRect = m_unchangedRect = QRect();
@@ -257,7 +258,8 @@ void TTransitionEffect::Present(TTETransitionData& data) {
 
 void TTransitionEffect::presentWhole(TTETransitionData& data, const QImage& image) {
     copyWhole(image, *data.frameCanvas);
-    m_control->present(m_screen, m_rect);
+    if (m_control)
+        m_control->present(m_screen, m_rect);
 }
 
 void TTransitionEffect::checkAbort(bool throttled) {

@@ -94,8 +94,14 @@ void TZoomTransition::RenderFrame(TTETransitionData& data, int position, int ste
 }
 
 void TZoomTransition::Finalize(TTETransitionData& data) {
-    if (!m_rects.empty() && !m_framePicture.isNull())
+    if (!m_rects.empty() && !m_framePicture.isNull()) {
+        // The frame canvas is what the screen shows: the detail's own frame goes up as the last one.
         drawStep(data, int(m_rects.size()) - 1);
+        m_frameInfo.step = 0;
+        m_frameInfo.position = m_frameInfo.units;
+        m_updateRect = data.frameRect();
+        Present(data);
+    }
     m_rects.clear();
     m_clip = QRegion();
     TTimedTransitionEffect::Finalize(data);

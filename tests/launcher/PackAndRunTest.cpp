@@ -69,8 +69,9 @@ TEST_F(PackAndRun, PackedDemoExtractsPlaysAndLeavesNothingBehind) {
     launcher::writePackageMembers(file, launcher::locatePackage(file), unpacked);
     zip::ZipComponent zip;
     zip.setZipFileName(unpacked + "QMBZARC.ZIP");
-    EXPECT_EQ(zip.entryNames(), (QStringList{"demo.bld", "dawn.png", "meadow.png", "sea.png", "dusk.png", "night.png",
-                                             "pause.png", "snow.bmp", "forest.png", "desert.png", "city.png"}));
+    EXPECT_EQ(zip.entryNames(), (QStringList{"demo.bld", "dawn.png", "music.wav", "meadow.png", "sea.png", "dusk.png",
+                                             "chime.wav", "night.png", "pause.png", "snow.bmp", "forest.png", "desert.png",
+                                             "city.png"}));
 
     const Result played = run(player, {"arguments", "are", "ignored"});
     EXPECT_EQ(played.status, 0) << played.err.toStdString();

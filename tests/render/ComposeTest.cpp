@@ -167,6 +167,25 @@ TEST_F(ComposeTest, OverlayAndFloatKeepThePreviousImageAroundThePicture) {
     }
 }
 
+TEST_F(ComposeTest, UnrecognisedContentShowsAsABlackFrameWithItsBorder) {
+    const QString path = m_dir.filePath(QStringLiteral("odd.pcx"));
+    lumi::test::writeFile(path, "no known picture");
+    show::TSlide& s = slide();
+    s.FileName = path;
+    s.FrameWidth = 100;
+    s.FrameHeight = 50;
+    s.BorderWidth = 2;
+    s.BorderColor = 0x00FF00;
+    s.Background.Color = 0xFF0000;
+    QImage out = screen(800, 600);
+    QRegion region;
+    Compose(s, out, 7, region);
+    EXPECT_EQ(out.pixel(400, 300), qRgb(0, 0, 0));
+    EXPECT_EQ(out.pixel(350, 275), qRgb(0, 255, 0));
+    EXPECT_EQ(out.pixel(10, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(region, QRegion(350, 275, 100, 50));
+}
+
 TEST_F(ComposeTest, SpacerWithoutZoomChangesNothing) {
     show::TSlide& s = slide();
     s.Spacer = true;
@@ -231,6 +250,28 @@ TEST_F(ComposeTest, CaptionsOnlyWritesThePictureFrameBackAndDrawsNoPicture) {
     EXPECT_EQ(s.FrameTop, 275);
     EXPECT_EQ(s.FrameWidth, 100);
     EXPECT_EQ(s.FrameHeight, 50);
+}
+
+TEST_F(ComposeTest, ShowCaptionsAreDrawnWhateverTheFlagsAndVisibleSay) {
+    show::TSlideCaption& shown = m_show.StyleSheet->ShowCaptions[0];
+    shown.Lines = QStringList{QStringLiteral("Show \u00ABs\u00BB")};
+    shown.Visible = false;
+    show::TSlide& s = slide();
+    s.SlideNumber = 7;
+    show::TSlideCaption& own = s.addCaption();
+    own.Lines = QStringList{QStringLiteral("own")};
+    own.Top = 300;
+    QImage out = screen(800, 600);
+    QRegion region;
+    Compose(s, out, cfPicture, region); // no captions flag: the slide's own caption stays away
+    // Centred at the top edge (2 pixels down), single line.
+    ASSERT_FALSE(region.isEmpty());
+    const QRect r = region.boundingRect();
+    EXPECT_EQ(r.top(), 2);
+    EXPECT_NEAR(r.center().x(), 400, 2);
+    EXPECT_LT(r.bottom(), 100);
+    EXPECT_NE(out.pixel(r.center()), Grey);
+    EXPECT_EQ(out.pixel(10, 310), Grey);
 }
 
 TEST_F(ComposeTest, PictureMovesToLastPictureOnlyWhilePlaying) {

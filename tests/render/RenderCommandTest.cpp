@@ -148,8 +148,37 @@ TEST_F(RenderCommand, OverlaySlideIsComposedOverTheSlideBefore) {
     EXPECT_EQ(image.pixel(213, 400), qRgb(255, 255, 0));      // the slide before shows around it
 }
 
+// The same slide from a zip archive of the show and from a packaged program: the same picture.
+TEST_F(RenderCommand, ArchivesAndPackagedProgramsGiveTheSamePicture) {
+    const auto render = [&](const QString& path, const QString& name) {
+        const QString out = m_dir.filePath(name);
+        const LumiRun run = runLumi({QStringLiteral("render"), path, QStringLiteral("--slide"), QStringLiteral("0"),
+                                     QStringLiteral("--size"), QStringLiteral("640x480"), QStringLiteral("-o"), out});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return QImage(out);
+    };
+    const QImage fromShow = render(m_show, QStringLiteral("show.png"));
+    ASSERT_FALSE(fromShow.isNull());
+
+    QDir folder(m_dir.path());
+    const QString archive = folder.filePath(QStringLiteral("show.zip"));
+    test::runTool(QStringLiteral("zip"), {"-j", "-q", archive, m_show, folder.filePath(QStringLiteral("garden.jpg")),
+                                          folder.filePath(QStringLiteral("badge.png"))});
+    const QString program = folder.filePath(QStringLiteral("packed"));
+    const LumiRun pack = runLumi({QStringLiteral("pack"), m_show, QStringLiteral("-o"), program});
+    ASSERT_EQ(pack.exitCode, 0) << pack.err.toStdString();
+    // Move the originals away: the pictures must come out of the archive.
+    QDir(m_dir.path()).mkdir(QStringLiteral("elsewhere"));
+    for (const char* name : {"garden.jpg", "badge.png"})
+        QFile::rename(folder.filePath(QLatin1String(name)), folder.filePath(QStringLiteral("elsewhere/") + QLatin1String(name)));
+
+    EXPECT_EQ(render(archive, QStringLiteral("zip.png")), fromShow);
+    EXPECT_EQ(render(program, QStringLiteral("program.png")), fromShow);
+}
+
 TEST_F(RenderCommand, ErrorsNameWhatIsWrong) {
     const QString out = m_dir.filePath(QStringLiteral("x.png"));
+    lumi::test::writeFile(m_dir.filePath(QStringLiteral("broken.zip")), QByteArray("PK\x03\x04 broken"));
     const struct {
         QStringList args;
         const char* says;
@@ -159,6 +188,7 @@ TEST_F(RenderCommand, ErrorsNameWhatIsWrong) {
         {{m_show, "--slide", "0"}, "where to"},
         {{m_show, "--slide", "0", "--size", "12x", "-o", out}, "--size"},
         {{m_dir.filePath(QStringLiteral("none.bld")), "--slide", "0", "-o", out}, "none.bld"},
+        {{m_dir.filePath(QStringLiteral("broken.zip")), "--slide", "0", "-o", out}, "cannot extract"},
     };
     for (const auto& c : cases) {
         const LumiRun run = runLumi(QStringList{QStringLiteral("render")} + c.args);

@@ -18,11 +18,15 @@ TEST(Blend, BytesAtChosenLevels) {
     const Case cases[] = {{0, 255, 128, 127}, {255, 0, 128, 127}, {0, 255, 255, 254}, {255, 0, 255, 0},
                           {10, 10, 77, 10},   {0, 255, 1, 0},     {255, 0, 1, 254},   {100, 200, 64, 125}};
     for (const Case& c : cases) {
-        // Long runs go through the vector path, the tail through the scalar one.
-        std::vector<uchar> s(37, c.s), t(37, c.t), w(37, 0);
-        blendBytes(s.data(), t.data(), w.data(), s.size(), c.level);
-        for (uchar v : w)
-            ASSERT_EQ(v, c.want) << int(c.s) << "->" << int(c.t) << " at " << c.level;
+        // Runs long enough for the wide path, at every alignment of the output, with a scalar head and tail.
+        std::vector<uchar> s(101, c.s), t(101, c.t);
+        for (size_t offset = 0; offset < 33; offset += 3) {
+            std::vector<uchar> w(140, 0);
+            blendBytes(s.data(), t.data(), w.data() + offset, s.size(), c.level);
+            for (size_t i = 0; i < w.size(); ++i)
+                ASSERT_EQ(w[i], i >= offset && i < offset + s.size() ? c.want : 0)
+                    << int(c.s) << "->" << int(c.t) << " at " << c.level << ", byte " << i;
+        }
     }
 }
 

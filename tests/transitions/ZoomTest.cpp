@@ -117,6 +117,7 @@ TEST_F(ZoomFixture, ChangesOnlyTheZoomRectangleLessTheKeptRegionAndEndsOnTheDeta
     }
     EXPECT_EQ(test::differingPixels(run.finalScreen, want, want.rect()), 0);
     EXPECT_EQ(test::differingPixels(FinalFrameBitmap(), want, want.rect()), 0);
+    EXPECT_EQ(test::differingPixels(run.frames.back().screen, want, want.rect()), 0);
 }
 
 TEST_F(ZoomFixture, WithoutItsDataShowsThePlainNewPicture) {
