@@ -1,11 +1,18 @@
 // The player's step: from the slide timer firing to the first transition frame on screen, with the
-// next slide composed ahead (the goal is under 5 ms at 1920 x 1080).
+// next slide composed ahead (the goal is under 5 ms at 1920 x 1080); and the start of the packaged demo.
 #include "platform/Clock.h"
 #include "player/HeadlessHost.h"
 #include "player/PlayerCore.h"
 #include "show/SlideShow.h"
 
-#include <QGuiApplication>
+#include "launcher/Launch.h"
+#include "player/PlayShow.h"
+#include "player/ZipComponentAccess.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -23,6 +30,8 @@ std::unique_ptr<show::TSlideShow> loopingShow(int count) {
         auto* slide = new show::TSlide(show.get());
         slide->FileName = QStringLiteral("/nonexistent/%1.png").arg(i);
         slide->Additional_Time = 0; // every timer tick is a step
+        slide->Transition.TransitionNumber = 0;
+        slide->Transition.Milliseconds = 400;
         slide->InsertSlide(*show, show->count());
     }
     return show;
@@ -43,24 +52,12 @@ void StepToFirstFrame(benchmark::State& state) {
         }
     };
     player::HeadlessHost host(options);
-    player::PlayerEngines engines{
-        // Composition runs after the step's first frame; a flat fill keeps it out of the way.
-        [](show::TSlide& slide, QImage& bitmap, quint8, QRegion& changed, const QByteArray*) {
-            bitmap.fill(QColor::fromHsv((slide.SlideNumber * 70) % 360, 200, 200));
-            changed = QRegion(bitmap.rect());
-        },
-        // The transition's first frame: the whole new picture.
-        [](show::TTransition&, const QImage& newBitmap, transitions::TransitionSurface& control,
-           show::TSlide*, const transitions::AbortQuery&, const std::vector<quint8>&) {
-            control.beginOverlay();
-            control.canvas() = newBitmap;
-            control.present(newBitmap, newBitmap.rect());
-            control.endOverlay();
-            return 0;
-        },
-    };
+    options.frameCostUs = 40000; // 25 frames a second of virtual time
+    // The real composition and transition; each slide enters with a blend.
+    const player::PlayerEngines engines = player::realEngines();
     player::SlideSounds silence;
     show->NumberSlides();
+    player::keepPictureBuffersInHeap();
     player::PlayerCore core(*show, 0, nullptr, host, engines, silence);
     core.setRepeatShow(true);
     core.StartShow();
@@ -73,7 +70,55 @@ void StepToFirstFrame(benchmark::State& state) {
     core.FormClose();
 }
 
+// From the start of the packaged demo (the launcher window, extraction, loading the show) to the first
+// frame of its first slide on screen.
+void PackedDemoStartToFirstFrame(benchmark::State& state) {
+    const QString lumi = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lumi"));
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("lumi-demo"));
+    if (QProcess::execute(lumi, {QStringLiteral("demo-show"), dir.filePath(QStringLiteral("demo"))}) != 0 ||
+        QProcess::execute(lumi, {QStringLiteral("pack"), dir.filePath(QStringLiteral("demo/demo.bld")),
+                                 QStringLiteral("-o"), program}) != 0) {
+        state.SkipWithError("lumi demo-show / lumi pack failed");
+        return;
+    }
+    for (auto _ : state) {
+        SteadyClock::time_point firstFrame;
+        bool presented = false;
+        launcher::LaunchSettings settings;
+        settings.tempDirectory = dir.filePath(QStringLiteral("tmp"));
+        QDir().mkpath(settings.tempDirectory);
+        settings.player.playShow = [&](show::TSlideShow& show, zip::ZipComponent* zip, const QStringList&) {
+            player::HeadlessOptions options;
+            options.screenSize = QSize(1920, 1080);
+            options.aspectRatio = show.AspectRatio;
+            options.untilMs = 260; // just after the first step
+            options.frameSink = [&](const QImage&, qint64) {
+                if (!presented) {
+                    firstFrame = SteadyClock::now();
+                    presented = true;
+                }
+            };
+            player::HeadlessHost host(options);
+            player::ZipComponentAccess access(*zip);
+            player::PlayServices services;
+            services.engines = player::realEngines();
+            return player::PlayShow(show, 0, &access, host, services);
+        };
+        const auto start = SteadyClock::now();
+        launcher::runLauncher(program, launcher::LaunchSource::Program, std::move(settings));
+        if (!presented) {
+            state.SkipWithError("no frame was presented");
+            return;
+        }
+        // The 250 ms the player waits before its first step pass in virtual time, not here.
+        state.SetIterationTime(std::chrono::duration<double>(firstFrame - start).count());
+    }
+}
+
 } // namespace
+
+BENCHMARK(PackedDemoStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK(StepToFirstFrame)
     ->Args({1920, 1080})
@@ -83,7 +128,7 @@ BENCHMARK(StepToFirstFrame)
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

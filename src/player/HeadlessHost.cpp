@@ -133,9 +133,13 @@ void HeadlessHost::canvasChanged() {
 
 void HeadlessHost::present(const QImage& frame, const QRect& rect) {
     const QRect r = rect.intersected(frame.rect());
-    QPainter p(&m_screen);
-    p.drawImage(r.topLeft() + m_canvasRect.topLeft(), frame, r);
-    p.end();
+    if (r.translated(m_canvasRect.topLeft()) == m_screen.rect() && frame.size() == m_screen.size() &&
+        frame.format() == m_screen.format()) {
+        m_screen = frame; // the whole screen: shared, not copied
+    } else {
+        QPainter p(&m_screen);
+        p.drawImage(r.topLeft() + m_canvasRect.topLeft(), frame, r);
+    }
     m_clock->sleepFor(m_options.frameCostUs);
     emitScreen();
 }

@@ -4,10 +4,23 @@
 
 #include <QCoreApplication>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace lumi::player {
+
+void keepPictureBuffersInHeap() {
+#ifdef __GLIBC__
+    // Blocks up to 256 MB come from the heap, and up to 512 MB of free heap are kept.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
+}
 
 int PlayShow(show::TSlideShow& show, int startIndex, ZipAccess* zipComponent, ModalHost& host,
              const PlayServices& services) {
+    keepPictureBuffersInHeap();
     show.NumberSlides();
     SlideSounds silence;
     SlideSounds& sounds = services.sounds ? *services.sounds : silence;

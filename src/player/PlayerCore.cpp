@@ -159,9 +159,10 @@ bool PlayerCore::ShowSlide(TSlide& s) {
     if (s.Displayable()) {
         transitions::TransitionSurface& surface = m_host.surface();
         const QSize canvasSize = surface.canvas().size();
+        // NextImage is composed at the canvas's size: stretching it is sharing it.
         QImage newPicture;
         if (tr.TransitionType() == ttPan || m_nextImage.size() == canvasSize)
-            newPicture = m_nextImage.copy();
+            newPicture = m_nextImage;
         else
             newPicture = m_nextImage.scaled(canvasSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         tr.Region = PictureRegion.get();

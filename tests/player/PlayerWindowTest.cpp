@@ -144,8 +144,9 @@ TEST(PlayerWindow, VideoSlidePlaysInItsFrameUntilItEnds) {
     ASSERT_EQ(run.recorder.of("video-end").size(), 1u);
     const auto steps = run.recorder.stepTimes();
     ASSERT_EQ(steps.size(), 2u);
-    // The video's second, then the slide's Additional_Time (real time: allow for a busy machine).
-    EXPECT_GE(steps[1] - steps[0], 1000 + 200);
+    // The video's second, then the slide's Additional_Time (real time: the window's timers may fire a
+    // few milliseconds early, and a busy machine runs late).
+    EXPECT_GE(steps[1] - steps[0], 1000 + 200 - 30);
     EXPECT_LT(steps[1] - steps[0], 4000);
     ASSERT_FALSE(during.isNull());
     const QPoint inFrame = window.canvasRect().topLeft() + QPoint(50, 40);
