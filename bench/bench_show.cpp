@@ -47,11 +47,3 @@ void BM_LoadSavedShow70(benchmark::State& state) {
 BENCHMARK(BM_LoadSavedShow70)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

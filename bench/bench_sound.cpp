@@ -97,12 +97,3 @@ BENCHMARK(BM_MixTwoWavStreams)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixWavAndMp3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixMp3AndOgg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetVolumeToOutputDelay)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    // A machine without a sound card still measures the path through SDL's silent driver.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
