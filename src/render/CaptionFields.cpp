@@ -77,16 +77,9 @@ QString ExpandFields(const QString& input, const show::TSlide& slide, int slideN
 }
 
 QString FindFileCase(const QString& path) {
-    const QString folder = show::storedPathPart(path);
-    const QString name = show::storedNamePart(path);
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     // Names are case-sensitive here: an exact match wins over other spellings.
-    if (!name.isEmpty() && QFileInfo(dir.filePath(name)).isFile())
-        return path;
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return folder + entry;
-    return {};
+    const QString found = show::findFileIgnoringCase(path);
+    return QFileInfo(found).isFile() ? found : QString();
 }
 
 } // namespace lumi::render

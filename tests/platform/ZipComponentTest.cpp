@@ -18,7 +18,7 @@ using test::ZipEntry;
 
 TEST(ZipNameMatch, PatternsAndPlainNamesIgnoreCase) {
     struct Case {
-        const char* spec;
+        const char* pattern;
         const char* stored;
         bool match;
     } const cases[] = {
@@ -36,8 +36,8 @@ TEST(ZipNameMatch, PatternsAndPlainNamesIgnoreCase) {
         {"", "x", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(matchesAnySpec({QString::fromUtf8(c.spec)}, QString::fromUtf8(c.stored)), c.match)
-            << c.spec << " vs " << c.stored;
+        EXPECT_EQ(matchesAnyPattern({QString::fromUtf8(c.pattern)}, QString::fromUtf8(c.stored)), c.match)
+            << c.pattern << " vs " << c.stored;
 }
 
 class ZipComponentTest : public ::testing::Test {
@@ -81,7 +81,7 @@ TEST_F(ZipComponentTest, ExtractsMatchingEntriesUnderLowerCasedBaseNames) {
     m_zip.setFSpecArgs({"*.dll", "*.ttf", "*.mp3", "*.wav"});
     EXPECT_EQ(m_zip.Extract(), zrOk);
     EXPECT_EQ(m_zip.extractedCount(), 3);
-    EXPECT_TRUE(m_zip.FSpecArgs().isEmpty()) << "the specs are used up by an extraction";
+    EXPECT_TRUE(m_zip.FSpecArgs().isEmpty()) << "the patterns are used up by an extraction";
     EXPECT_EQ(outFiles(), (QStringList{"font.ttf", "sound.dll", "tune.mp3"}));
     EXPECT_EQ(test::readFile(m_out + "/font.ttf"), QByteArray("ttf"));
 

@@ -1,5 +1,6 @@
 // Still-picture formats through FFmpeg's image decoders: one packet holds the whole file.
 #include "platform/image/Decoders.h"
+#include "platform/FfmpegHandles.h"
 #include "platform/image/PictureLimit.h"
 
 extern "C" {
@@ -45,21 +46,7 @@ AVCodecID pnmCodec(const QByteArray& bytes) {
     }
 }
 
-QString averror(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromLatin1(text);
-}
-
-struct CodecFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
+using namespace ffmpeg;
 
 } // namespace
 
@@ -79,7 +66,7 @@ Decoded decodeWithFfmpeg(const QByteArray& bytes, FfmpegImage format) {
     // The decoder refuses pictures above the limit before allocating them.
     context->max_pixels = pictureLimitBytes() / 4;
     if (const int rc = avcodec_open2(context.get(), codec, nullptr); rc < 0)
-        return Decoded::failure(QStringLiteral("%1 error: %2").arg(name, averror(rc)));
+        return Decoded::failure(QStringLiteral("%1 error: %2").arg(name, errorText(rc)));
 
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
@@ -92,7 +79,7 @@ Decoded decodeWithFfmpeg(const QByteArray& bytes, FfmpegImage format) {
         rc = avcodec_receive_frame(context.get(), frame.get());
     }
     if (rc < 0)
-        return Decoded::failure(QStringLiteral("%1 error: %2").arg(name, averror(rc)));
+        return Decoded::failure(QStringLiteral("%1 error: %2").arg(name, errorText(rc)));
     if (!pictureSizeAllowed(frame->width, frame->height))
         return Decoded::failure(QStringLiteral("%1 picture too large or empty").arg(name));
 

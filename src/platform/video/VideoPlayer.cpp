@@ -1,5 +1,7 @@
 #include "platform/video/VideoPlayer.h"
 
+#include "platform/FfmpegHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -8,16 +10,6 @@ extern "C" {
 }
 
 namespace lumi::platform::video {
-
-namespace {
-
-QString avError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 struct VideoPlayerFile::Impl {
     AVFormatContext* format = nullptr;
@@ -47,11 +39,11 @@ std::unique_ptr<VideoPlayerFile> VideoPlayerFile::open(const QString& path, QStr
     const QByteArray name = path.toLocal8Bit();
     int rc = avformat_open_input(&impl->format, name.constData(), nullptr, nullptr);
     if (rc < 0) {
-        error = QStringLiteral("%1: %2").arg(path, avError(rc));
+        error = QStringLiteral("%1: %2").arg(path, ffmpeg::errorText(rc));
         return nullptr;
     }
     if ((rc = avformat_find_stream_info(impl->format, nullptr)) < 0) {
-        error = QStringLiteral("%1: %2").arg(path, avError(rc));
+        error = QStringLiteral("%1: %2").arg(path, ffmpeg::errorText(rc));
         return nullptr;
     }
     const AVCodec* decoder = nullptr;

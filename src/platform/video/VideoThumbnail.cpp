@@ -1,5 +1,6 @@
 #include "platform/video/VideoThumbnail.h"
 
+#include "platform/FfmpegHandles.h"
 #include "platform/image/PictureLimit.h"
 
 extern "C" {
@@ -15,18 +16,7 @@ namespace lumi::platform::video {
 
 namespace {
 
-struct InputClose {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
+using namespace ffmpeg;
 
 QImage blueSquare() {
     QImage square(60, 60, QImage::Format_RGB32);

@@ -30,11 +30,11 @@ QString entryBaseName(const QString& storedName) {
     return storedName.mid(cut + 1);
 }
 
-bool matchesAnySpec(const QStringList& specs, const QString& storedName) {
+bool matchesAnyPattern(const QStringList& patterns, const QString& storedName) {
     const QString base = entryBaseName(storedName);
-    for (const QString& spec : specs) {
-        if (spec.isEmpty()) continue;
-        if (wildcardMatch(spec, storedName) || wildcardMatch(spec, base)) return true;
+    for (const QString& pattern : patterns) {
+        if (pattern.isEmpty()) continue;
+        if (wildcardMatch(pattern, storedName) || wildcardMatch(pattern, base)) return true;
     }
     return false;
 }

@@ -9,8 +9,8 @@ namespace lumi::zip {
 bool wildcardMatch(const QString& pattern, const QString& name);
 
 // True when `storedName` (its whole stored path or its name after the last folder) matches one of
-// the patterns or plain names in `specs`.
-bool matchesAnySpec(const QStringList& specs, const QString& storedName);
+// the patterns or plain names in `patterns`.
+bool matchesAnyPattern(const QStringList& patterns, const QString& storedName);
 
 // The name after the last '/' or '\\' of a stored entry name.
 QString entryBaseName(const QString& storedName);

@@ -158,14 +158,14 @@ QStringList ZipComponent::FSpecArgs() const {
     return m_fspecArgs;
 }
 
-void ZipComponent::setFSpecArgs(const QStringList& specs) {
+void ZipComponent::setFSpecArgs(const QStringList& patterns) {
     auto guard = lock();
-    m_fspecArgs = specs;
+    m_fspecArgs = patterns;
 }
 
-void ZipComponent::addFSpecArg(const QString& spec) {
+void ZipComponent::addFSpecArg(const QString& pattern) {
     auto guard = lock();
-    m_fspecArgs.append(spec);
+    m_fspecArgs.append(pattern);
 }
 
 void ZipComponent::clearFSpecArgs() {
@@ -227,7 +227,7 @@ void ZipComponent::fail(int code, const QString& message) {
 
 int ZipComponent::Extract() {
     auto guard = lock();
-    const QStringList specs = m_fspecArgs;
+    const QStringList patterns = m_fspecArgs;
     m_fspecArgs.clear();
     m_errCode = zrOk;
     m_message.clear();
@@ -246,7 +246,7 @@ int ZipComponent::Extract() {
     qint64 total = 0;
     for (qsizetype i = 0; i < m_archive->names.size(); ++i) {
         const QString& name = m_archive->names[i];
-        if (name.endsWith(u'/') || !matchesAnySpec(specs, name))
+        if (name.endsWith(u'/') || !matchesAnyPattern(patterns, name))
             continue; // folder entries carry nothing: entries are written without folders
         wanted.push_back({qint64(i), name});
         zip_stat_t st;

@@ -67,8 +67,8 @@ public:
 
     // Patterns (`*`, `?`) or plain entry names; emptied by every Extract.
     QStringList FSpecArgs() const;
-    void setFSpecArgs(const QStringList& specs);
-    void addFSpecArg(const QString& spec);
+    void setFSpecArgs(const QStringList& patterns);
+    void addFSpecArg(const QString& pattern);
     void clearFSpecArgs();
 
     // Used only for entries with traditional zip encryption.
