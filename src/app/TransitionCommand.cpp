@@ -1,5 +1,5 @@
 // lumi transition N --from A --to B [--size WxH] [--ms M] [--fps F] [--set Field=Value,...] [--seed S]
-//                   [--only I,J,...] [--trace FILE] -o DIR
+//                   [--only I,J,...] [--trace FILE] [--region L:T:R:B] -o DIR
 #include "app/Commands.h"
 
 #include "platform/Clock.h"
@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
+#include <QRegion>
 #include <cstdio>
 #include <set>
 
@@ -23,7 +25,7 @@ namespace {
 
 const char* const kHelp =
     "usage: lumi transition N --from A --to B [--size WxH] [--ms M] [--fps F] [--set Field=Value,...]\n"
-    "                       [--seed S] [--only I,J,...] [--trace FILE] -o DIR\n"
+    "                       [--seed S] [--only I,J,...] [--trace FILE] [--region L:T:R:B] -o DIR\n"
     "\n"
     "Renders catalogue transition N (0..170, or 255 for a random one) from picture A to picture B, both\n"
     "stretched to the size, headless and in virtual time, and writes every presented frame as\n"
@@ -39,6 +41,10 @@ const char* const kHelp =
     "  --seed S        seed of the random choices (random transition, random styles)\n"
     "  --only I,J,...  write only these frame numbers\n"
     "  --trace FILE    write one JSON line per presented frame: frame, t (ms), pass, position, step, units\n"
+    "  --region L:T:R:B  for a float (168, 169): B is drawn into this rectangle over A, as a slide drawn\n"
+    "                  there, and the rectangle is the region that floats in\n"
+    "For a pan (166, 167), B keeps its own size when it is larger than the frame: the pan ends on the\n"
+    "part of it that its direction chooses (the right part towards tedLeft, the left towards tedRight).\n"
     "Prints the effect, its kind, style, sub-style, units and the number of frames.\n";
 
 const QString kName = QStringLiteral("transition");
@@ -108,14 +114,26 @@ bool applySetting(show::TTransition& transition, ZoomData& zoom, const QString& 
     return zoom.target >= 0;
 }
 
-std::optional<QImage> loadPicture(const QString& path, const QSize& size, QString& error) {
+// `keepLarger`: a picture larger than the frame in either direction keeps its own size (a pan's slide).
+std::optional<QImage> loadPicture(const QString& path, const QSize& size, QString& error, bool keepLarger = false) {
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull()) {
         error = QStringLiteral("%1: %2").arg(path, reader.errorString());
         return std::nullopt;
     }
+    if (keepLarger && (image.width() > size.width() || image.height() > size.height()))
+        return image.convertToFormat(QImage::Format_RGB32);
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+}
+
+// The new picture of a float slide: `picture` drawn into `area` over the old screen, as the
+// composition draws a slide whose transition floats (no background of its own).
+QImage floatSlide(const QImage& old, const QImage& picture, const QRect& area) {
+    QImage slide = old.copy();
+    QPainter painter(&slide);
+    painter.drawImage(area, picture);
+    return slide;
 }
 
 } // namespace
@@ -129,6 +147,7 @@ int transitionCommand(const QStringList& args) {
     QStringList settings;
     std::optional<quint32> seed;
     std::set<int> only;
+    std::optional<QRect> region;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const auto value = [&]() -> std::optional<QString> {
@@ -181,6 +200,11 @@ int transitionCommand(const QStringList& args) {
             seed = v->toUInt(&ok);
             if (!ok)
                 return fail(kName, QStringLiteral("--seed wants a number, not '%1'").arg(*v));
+        } else if (a == u"--region") {
+            const auto v4 = parseInts(*v, u':', 4);
+            if (!v4)
+                return fail(kName, QStringLiteral("--region wants L:T:R:B, not '%1'").arg(*v));
+            region = QRect(QPoint((*v4)[0], (*v4)[1]), QPoint((*v4)[2] - 1, (*v4)[3] - 1));
         } else if (a == u"--only") {
             const auto frames = parseInts(*v, u',', 0);
             if (!frames)
@@ -206,9 +230,18 @@ int transitionCommand(const QStringList& args) {
     const auto oldPicture = loadPicture(from, size, error);
     if (!oldPicture)
         return fail(kName, error);
-    const auto newPicture = loadPicture(to, size, error);
+    const bool pan = *number < show::CatalogueSize && show::TransitionCatalogue[size_t(*number)].kind == show::ttPan;
+    auto newPicture = loadPicture(to, size, error, pan);
     if (!newPicture)
         return fail(kName, error);
+    // The region lent to a float: what the new slide drew.
+    QRegion lent;
+    if (region) {
+        lent = QRegion(*region);
+        if (!region->isEmpty())
+            newPicture = floatSlide(*oldPicture, *newPicture, *region);
+        transition.Region = &lent;
+    }
     if (!QDir().mkpath(outDir))
         return fail(kName, QStringLiteral("%1: cannot make the folder").arg(outDir));
     QFile trace(tracePath);

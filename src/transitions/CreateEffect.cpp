@@ -3,6 +3,10 @@
 #include "transitions/Blend.h"
 #include "transitions/Circle.h"
 #include "transitions/FlickerFree.h"
+#include "transitions/Float.h"
+#include "transitions/Pan.h"
+#include "transitions/Roll.h"
+#include "transitions/Slide.h"
 #include "transitions/Zoom.h"
 #include "transitions/ZoomPreparation.h"
 
@@ -37,6 +41,40 @@ std::unique_ptr<TTransitionEffect> makeCircle(const EffectContext& c) {
     return effect;
 }
 
+std::unique_ptr<TTransitionEffect> makeSlide(const EffectContext& c) {
+    auto effect = std::make_unique<TSlideTransition>();
+    effect->Reversed = c.settings.Reversed;
+    effect->setDirection(c.settings.Direction);
+    effect->ElasticSrc = c.settings.ElasticSrc;
+    effect->ElasticDst = c.settings.ElasticDst;
+    effect->SlideOut = c.settings.SlideOut;
+    return effect;
+}
+
+std::unique_ptr<TTransitionEffect> makeRoll(const EffectContext& c) {
+    auto effect = std::make_unique<TRollTransition>();
+    effect->setDirection(c.settings.Direction);
+    effect->setSize(c.settings.BandWidth);
+    effect->Use3D = c.settings.ThreeD;
+    effect->Unroll = c.settings.Unroll;
+    return effect;
+}
+
+std::unique_ptr<TTransitionEffect> makePan(const EffectContext& c) {
+    auto effect = std::make_unique<TPanTransition>(c.newBitmap);
+    effect->setDirection(c.settings.Direction);
+    effect->setStyle(c.row.style);
+    return effect;
+}
+
+std::unique_ptr<TTransitionEffect> makeFloat(const EffectContext& c) {
+    auto effect = std::make_unique<TFloatTransition>();
+    effect->setDirection(c.settings.Direction);
+    effect->region = c.settings.Region;
+    effect->setStyle(c.row.style);
+    return effect;
+}
+
 std::unique_ptr<TTransitionEffect> makeZoom(const EffectContext& c) {
     auto effect = std::make_unique<TZoomTransition>();
     prepareZoom(*effect, c.owner, c.slide, c.newBitmap);
@@ -54,13 +92,13 @@ constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttFuse, nullptr},
     {ttPush, nullptr},
     {ttRadial, nullptr},
-    {ttSlide, nullptr},
+    {ttSlide, makeSlide},
     {ttWipe, nullptr},
     {ttInterlaced, nullptr},
-    {ttRoll, nullptr},
+    {ttRoll, makeRoll},
     {ttWaterfall, nullptr},
-    {ttPan, nullptr},
-    {ttFloat, nullptr},
+    {ttPan, makePan},
+    {ttFloat, makeFloat},
     {ttZoom, makeZoom},
 }};
 

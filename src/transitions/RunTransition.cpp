@@ -2,6 +2,7 @@
 
 #include "transitions/CreateEffect.h"
 #include "transitions/FlickerFree.h"
+#include "transitions/Pan.h"
 #include "transitions/PixelOps.h"
 #include "transitions/Random.h"
 
@@ -93,7 +94,10 @@ int RunTransitionWith(TTransition& transition, const QImage& newBitmap, Transiti
     const QRect client = canvas.rect();
     const bool wholeControl = !slide || slide->ScreenFocusRect.Right == 0 || kind == ttFloat;
     const QRect rect = wholeControl ? client : toQRect(slide->ScreenFocusRect);
+    // A pan runs over the whole control and keeps its drawing inside the transition rectangle.
     const QRect prepareRect = kind == ttPan ? client : rect;
+    if (auto* pan = dynamic_cast<TPanTransition*>(effect.get()))
+        pan->clipRect = rect;
 
     bool prepared = false;
     try {
