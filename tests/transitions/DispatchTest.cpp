@@ -6,6 +6,10 @@
 #include "transitions/Circle.h"
 #include "transitions/CreateEffect.h"
 #include "transitions/FlickerFree.h"
+#include "transitions/Float.h"
+#include "transitions/Pan.h"
+#include "transitions/Roll.h"
+#include "transitions/Slide.h"
 #include "transitions/Random.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +33,8 @@ std::unique_ptr<TTransitionEffect> effectFor(TTransition& settings) {
 
 TEST(CreateEffect, EveryRowGetsTheEffectOfItsKindOrTheCut) {
     const std::map<TTransitionType, QString> written{
-        {ttBlend, "Alpha blend"}, {ttCircle, "Circle"}, {ttZoom, "Zoom"}, {ttFlickerFree, "Flicker free cut"}};
+        {ttBlend, "Alpha blend"}, {ttCircle, "Circle"}, {ttZoom, "Zoom"}, {ttFlickerFree, "Flicker free cut"},
+        {ttSlide, "Slide"},       {ttRoll, "Roll"},     {ttPan, "Pan"},   {ttFloat, "Float"}};
     for (int n = 0; n < CatalogueSize; ++n) {
         TTransition settings;
         settings.TransitionNumber = quint8(n);
@@ -65,6 +70,55 @@ TEST(CreateEffect, CircleTakesItsSettingsThroughItsSetters) {
         EXPECT_EQ(circle->SubStyle(), c.subStyle) << int(c.number);
         EXPECT_EQ(circle->SmoothingLevel(), c.level) << int(c.number);
         EXPECT_TRUE(circle->Reversed);
+    }
+}
+
+TEST(CreateEffect, SlideRollPanAndFloatTakeTheirSettings) {
+    const QRegion lent(1, 2, 3, 4);
+    TTransition settings;
+    settings.Reversed = true;
+    settings.Direction = tedUpLeft;
+    settings.ElasticSrc = true;
+    settings.SlideOut = true;
+    settings.BandWidth = 33;
+    settings.ThreeD = false;
+    settings.Unroll = true;
+    settings.Region = &lent;
+
+    settings.TransitionNumber = 150;
+    auto effect = effectFor(settings);
+    auto* slide = dynamic_cast<TSlideTransition*>(effect.get());
+    ASSERT_NE(slide, nullptr);
+    EXPECT_TRUE(slide->Reversed && slide->ElasticSrc && slide->SlideOut && !slide->ElasticDst);
+    EXPECT_EQ(slide->Direction(), tedUpLeft);
+
+    settings.TransitionNumber = 164; // a diagonal is refused: the roll keeps tedDown
+    effect = effectFor(settings);
+    auto* roll = dynamic_cast<TRollTransition*>(effect.get());
+    ASSERT_NE(roll, nullptr);
+    EXPECT_EQ(roll->Size(), 33);
+    EXPECT_FALSE(roll->Use3D);
+    EXPECT_TRUE(roll->Unroll);
+    EXPECT_FALSE(roll->Reversed); // the roll never takes Reversed
+    EXPECT_EQ(roll->Direction(), tedDown);
+
+    settings.Direction = tedUp;
+    for (quint8 number : {166, 167}) {
+        settings.TransitionNumber = number;
+        effect = effectFor(settings);
+        auto* pan = dynamic_cast<TPanTransition*>(effect.get());
+        ASSERT_NE(pan, nullptr);
+        EXPECT_EQ(pan->Style(), number - 166);
+        EXPECT_EQ(pan->Direction(), tedUp);
+    }
+    for (quint8 number : {168, 169}) {
+        settings.TransitionNumber = number;
+        effect = effectFor(settings);
+        auto* floating = dynamic_cast<TFloatTransition*>(effect.get());
+        ASSERT_NE(floating, nullptr);
+        EXPECT_EQ(floating->Style(), number - 168);
+        EXPECT_EQ(floating->region, &lent);
+        EXPECT_EQ(floating->Direction(), tedUp);
     }
 }
 
