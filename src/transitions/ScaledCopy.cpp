@@ -24,6 +24,20 @@ void scaleInto(const QImage& from, QImage& to, const QRect& area) {
     std::vector<int> columns(size_t(shown.width()));
     for (int x = shown.left(); x <= shown.right(); ++x)
         columns[size_t(x - shown.left())] = sampleOf(x - area.left(), fw, aw);
+    // A picture scaled by a factor near 1 takes long runs of neighbouring source pixels: those go
+    // as block copies. Far from 1 the runs are single pixels, which a plain gather does best.
+    struct Run {
+        int to, from, length;
+    };
+    std::vector<Run> runs;
+    for (int i = 0, n = shown.width(); i < n;) {
+        int j = i + 1;
+        while (j < n && columns[size_t(j)] == columns[size_t(j) - 1] + 1)
+            ++j;
+        runs.push_back({i, columns[size_t(i)], j - i});
+        i = j;
+    }
+    const bool byRuns = runs.size() * 4 <= size_t(shown.width());
     const bool sameWidth = fw == aw;
     const size_t rowBytes = size_t(shown.width()) * 4;
     int previousSource = -1;
@@ -39,6 +53,17 @@ void scaleInto(const QImage& from, QImage& to, const QRect& area) {
         const QRgb* in = reinterpret_cast<const QRgb*>(from.constScanLine(sy));
         if (sameWidth) {
             std::memcpy(out, in + (shown.left() - area.left()), rowBytes);
+        } else if (byRuns) {
+            for (const Run& r : runs) {
+                QRgb* o = out + r.to;
+                const QRgb* i = in + r.from;
+                if (r.length >= 16) {
+                    std::memcpy(o, i, size_t(r.length) * 4);
+                } else {
+                    for (int k = 0; k < r.length; ++k)
+                        o[k] = i[k];
+                }
+            }
         } else {
             const int* column = columns.data();
             for (int i = 0, n = shown.width(); i < n; ++i)
