@@ -73,14 +73,13 @@ template <class Effect> void pass(benchmark::State& state, Effect& effect) {
         frames = 0;
         for (int p = step; p < units; p += step, ++frames) {
             effect.RenderFrame(data, p, step, units, p - step);
-            if (data.work)
-                copyRect(work, screen, effect.changed());
+            if (data.work) copyRect(work, screen, effect.changed());
         }
         effect.Finalize(data);
         benchmark::ClobberMemory();
     }
-    state.counters["per_frame"] =
-        benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = benchmark::Counter(
+        double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void slide(benchmark::State& state, TTEEffectDirection direction, bool out, bool stretchNew, bool squeezeOld,
@@ -94,15 +93,33 @@ void slide(benchmark::State& state, TTEEffectDirection direction, bool out, bool
     pass(state, effect);
 }
 
-void BM_SlideInRight(benchmark::State& s) { slide(s, tedRight, false, false, false); }
-void BM_SlideInRightCovered(benchmark::State& s) { slide(s, tedRight, false, false, false, true); }
-void BM_SlideOutDown(benchmark::State& s) { slide(s, tedDown, true, false, false); }
-void BM_SlideStretchAndSqueezeRight(benchmark::State& s) { slide(s, tedRight, false, true, true); }
-void BM_SlideStretchAndSqueezeDown(benchmark::State& s) { slide(s, tedDown, false, true, true); }
-void BM_SlideDiagonalIn(benchmark::State& s) { slide(s, tedDownRight, false, false, false); }
-void BM_SlideDiagonalSqueeze(benchmark::State& s) { slide(s, tedUpLeft, false, false, true); }
-void BM_SlideIn(benchmark::State& s) { slide(s, tedIn, false, false, false); }
-void BM_SlideOut(benchmark::State& s) { slide(s, tedOut, false, false, false); }
+void BM_SlideInRight(benchmark::State& s) {
+    slide(s, tedRight, false, false, false);
+}
+void BM_SlideInRightCovered(benchmark::State& s) {
+    slide(s, tedRight, false, false, false, true);
+}
+void BM_SlideOutDown(benchmark::State& s) {
+    slide(s, tedDown, true, false, false);
+}
+void BM_SlideStretchAndSqueezeRight(benchmark::State& s) {
+    slide(s, tedRight, false, true, true);
+}
+void BM_SlideStretchAndSqueezeDown(benchmark::State& s) {
+    slide(s, tedDown, false, true, true);
+}
+void BM_SlideDiagonalIn(benchmark::State& s) {
+    slide(s, tedDownRight, false, false, false);
+}
+void BM_SlideDiagonalSqueeze(benchmark::State& s) {
+    slide(s, tedUpLeft, false, false, true);
+}
+void BM_SlideIn(benchmark::State& s) {
+    slide(s, tedIn, false, false, false);
+}
+void BM_SlideOut(benchmark::State& s) {
+    slide(s, tedOut, false, false, false);
+}
 BENCHMARK(BM_SlideInRight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlideInRightCovered)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlideOutDown)->Unit(benchmark::kMillisecond);
@@ -121,8 +138,12 @@ void roll(benchmark::State& state, TTEEffectDirection direction, bool unroll) {
     effect.Unroll = unroll;
     pass(state, effect);
 }
-void BM_RollUnrollRightShaded(benchmark::State& s) { roll(s, tedRight, true); }
-void BM_RollUpDownShaded(benchmark::State& s) { roll(s, tedDown, false); }
+void BM_RollUnrollRightShaded(benchmark::State& s) {
+    roll(s, tedRight, true);
+}
+void BM_RollUpDownShaded(benchmark::State& s) {
+    roll(s, tedDown, false);
+}
 BENCHMARK(BM_RollUnrollRightShaded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RollUpDownShaded)->Unit(benchmark::kMillisecond);
 
@@ -132,8 +153,12 @@ void pan(benchmark::State& state, int style) {
     effect.setStyle(style);
     pass(state, effect);
 }
-void BM_PanStyle0(benchmark::State& s) { pan(s, 0); }
-void BM_PanStyle1(benchmark::State& s) { pan(s, 1); }
+void BM_PanStyle0(benchmark::State& s) {
+    pan(s, 0);
+}
+void BM_PanStyle1(benchmark::State& s) {
+    pan(s, 1);
+}
 BENCHMARK(BM_PanStyle0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanStyle1)->Unit(benchmark::kMillisecond);
 
@@ -146,9 +171,15 @@ void floatPass(benchmark::State& state, const QRegion* region, int style) {
 }
 // A picture in the middle with a caption below it, as composition reports them.
 const QRegion kPictureAndCaption = QRegion(480, 200, 960, 640) + QRegion(560, 900, 800, 80);
-void BM_FloatPictureRegion(benchmark::State& s) { floatPass(s, &kPictureAndCaption, 0); }
-void BM_FloatWholeFrame(benchmark::State& s) { floatPass(s, nullptr, 0); }
-void BM_FloatAcross(benchmark::State& s) { floatPass(s, &kPictureAndCaption, 1); }
+void BM_FloatPictureRegion(benchmark::State& s) {
+    floatPass(s, &kPictureAndCaption, 0);
+}
+void BM_FloatWholeFrame(benchmark::State& s) {
+    floatPass(s, nullptr, 0);
+}
+void BM_FloatAcross(benchmark::State& s) {
+    floatPass(s, &kPictureAndCaption, 1);
+}
 BENCHMARK(BM_FloatPictureRegion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloatWholeFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloatAcross)->Unit(benchmark::kMillisecond);

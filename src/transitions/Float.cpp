@@ -16,10 +16,14 @@ constexpr TTEDirections kStraight =
 
 QPoint stepOf(TTEEffectDirection travel) {
     switch (travel) {
-    case tedRight: return QPoint(1, 0);
-    case tedDown: return QPoint(0, 1);
-    case tedUp: return QPoint(0, -1);
-    default: return QPoint(-1, 0);
+    case tedRight:
+        return QPoint(1, 0);
+    case tedDown:
+        return QPoint(0, 1);
+    case tedUp:
+        return QPoint(0, -1);
+    default:
+        return QPoint(-1, 0);
     }
 }
 } // namespace
@@ -39,8 +43,7 @@ int floatUnits(const QRegion& region, const QRect& frame, TTEEffectDirection tra
     for (const QRect& r : region) {
         const bool inLane = horizontal ? (r.bottom() >= frame.top() && r.top() <= frame.bottom())
                                        : (r.right() >= frame.left() && r.left() <= frame.right());
-        if (!inLane || r.isEmpty())
-            continue;
+        if (!inLane || r.isEmpty()) continue;
         qint64 lo = horizontal ? r.left() - frame.left() : r.top() - frame.top();
         qint64 hi = horizontal ? r.right() - frame.left() : r.bottom() - frame.top();
         if (backwards) {
@@ -51,11 +54,11 @@ int floatUnits(const QRegion& region, const QRect& frame, TTEEffectDirection tra
         touching.push_back({lo - length + 1, hi});
         nearestStart = std::min(nearestStart, lo);
     }
-    std::sort(touching.begin(), touching.end(), [](const Interval& a, const Interval& b) { return a.first < b.first; });
+    std::sort(touching.begin(), touching.end(),
+              [](const Interval& a, const Interval& b) { return a.first < b.first; });
     qint64 n = 0;
     for (const Interval& i : touching) {
-        if (i.first > n)
-            break;
+        if (i.first > n) break;
         n = std::max(n, i.last + 1);
     }
     if (across) {
@@ -66,14 +69,17 @@ int floatUnits(const QRegion& region, const QRect& frame, TTEEffectDirection tra
     return int(std::min<qint64>(n, std::numeric_limits<int>::max()));
 }
 
-TFloatTransition::TFloatTransition() { setAllowedDirections(kStraight, tedLeft); }
-
-void TFloatTransition::setStyle(int style) {
-    if (style == 0 || style == 1)
-        m_style = style;
+TFloatTransition::TFloatTransition() {
+    setAllowedDirections(kStraight, tedLeft);
 }
 
-QPoint TFloatTransition::shiftAt(int position) const { return m_travel * (position - m_startSteps); }
+void TFloatTransition::setStyle(int style) {
+    if (style == 0 || style == 1) m_style = style;
+}
+
+QPoint TFloatTransition::shiftAt(int position) const {
+    return m_travel * (position - m_startSteps);
+}
 
 int TFloatTransition::Initialize(TTETransitionData& data) {
     TTimedTransitionEffect::Initialize(data);

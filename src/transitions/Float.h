@@ -10,7 +10,8 @@ namespace lumi::transitions {
 // Steps needed to move `region` against the direction of travel until it no longer touches `frame`
 // (0 when it does not touch it now), and, for `across`, the steps from there that carry it over the
 // frame and out on the far side.
-int floatUnits(const QRegion& region, const QRect& frame, show::TTEEffectDirection travel, int* across = nullptr);
+int floatUnits(const QRegion& region, const QRect& frame, show::TTEEffectDirection travel,
+               int* across = nullptr);
 
 class TFloatTransition : public TTimedTransitionEffect {
 public:
@@ -35,7 +36,7 @@ private:
     QPoint shiftAt(int position) const;
 
     int m_style = 0;
-    QPoint m_travel;   // one step in the direction of travel
+    QPoint m_travel; // one step in the direction of travel
     int m_startSteps = 0;
     QRegion m_moving;  // the lent region in its final place
     QImage m_oldFrame; // the old screen

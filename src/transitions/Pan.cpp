@@ -19,18 +19,18 @@ void fillRect(QImage& image, const QRect& rect, QRgb colour) {
 }
 } // namespace
 
-TPanTransition::TPanTransition(const QImage& picture) : m_picture(picture) { setAllowedDirections(kStraight, tedLeft); }
+TPanTransition::TPanTransition(const QImage& picture) : m_picture(picture) {
+    setAllowedDirections(kStraight, tedLeft);
+}
 
 void TPanTransition::setStyle(int style) {
-    if (style == 0 || style == 1)
-        m_style = style;
+    if (style == 0 || style == 1) m_style = style;
 }
 
 int TPanTransition::Initialize(TTETransitionData& data) {
     TTimedTransitionEffect::Initialize(data);
     m_direction = effectiveDirection();
-    if (m_style == 1)
-        m_oldFrame = data.frameCanvas->copy();
+    if (m_style == 1) m_oldFrame = data.frameCanvas->copy();
     const bool horizontal = m_direction == tedRight || m_direction == tedLeft;
     return horizontal ? m_picture.width() : m_picture.height();
 }
@@ -73,7 +73,7 @@ void TPanTransition::RenderFrame(TTETransitionData& data, int p, int step, int u
     if (m_style == 1) {
         // The old screen is pushed along beside the picture; where the strip of picture and old
         // screen holds neither (a picture shorter than the frame), it is black.
-        const QPoint pushed = m_direction == tedRight ? QPoint(p, 0)
+        const QPoint pushed = m_direction == tedRight  ? QPoint(p, 0)
                               : m_direction == tedDown ? QPoint(0, p)
                               : m_direction == tedUp   ? QPoint(0, -p)
                                                        : QPoint(-p, 0);

@@ -40,8 +40,7 @@ QImage mirroredLeftToRight(const QImage& picture) {
 
 std::vector<int> rollShadingProfile(int s) {
     std::vector<int> profile(size_t(std::max(s, 0)) + 2, 0);
-    if (s <= 0)
-        return profile;
+    if (s <= 0) return profile;
     if (s == 1) {
         profile[1] = 110;
         return profile;
@@ -56,8 +55,7 @@ std::vector<int> rollShadingProfile(int s) {
     const double x = 220.0 / b;
     profile[1] = profile[size_t(s)] = -110;
     profile[size_t(c)] = 110;
-    if (even)
-        profile[size_t(c) + 1] = 110;
+    if (even) profile[size_t(c) + 1] = 110;
     for (int i = 1; i <= (s - 1) / 4; ++i) {
         const int f = int(std::nearbyint(110 - i * x));
         profile[size_t(i) + 1] = profile[size_t(s - i)] = -f;
@@ -69,11 +67,12 @@ std::vector<int> rollShadingProfile(int s) {
     return profile;
 }
 
-TRollTransition::TRollTransition() { setAllowedDirections(kStraight, tedDown); }
+TRollTransition::TRollTransition() {
+    setAllowedDirections(kStraight, tedDown);
+}
 
 void TRollTransition::setSize(int size) {
-    if (size >= 1)
-        m_size = size;
+    if (size >= 1) m_size = size;
 }
 
 int TRollTransition::Initialize(TTETransitionData& data) {
@@ -94,8 +93,7 @@ int TRollTransition::Initialize(TTETransitionData& data) {
         m_profile = rollShadingProfile(m_size);
         m_profileWidth = m_size;
     }
-    if (m_horizontal)
-        m_mirror = mirroredLeftToRight(*m_rolled);
+    if (m_horizontal) m_mirror = mirroredLeftToRight(*m_rolled);
     return m_units;
 }
 
@@ -107,8 +105,7 @@ void TRollTransition::Finalize(TTETransitionData& data) {
 }
 
 int TRollTransition::bandWidthAt(int p) const {
-    if (m_unroll)
-        return m_units - p < m_size ? std::max(m_units - p - 1, 0) : m_size;
+    if (m_unroll) return m_units - p < m_size ? std::max(m_units - p - 1, 0) : m_size;
     return std::clamp(p, 0, m_size);
 }
 
@@ -134,19 +131,17 @@ void TRollTransition::drawBand(QImage& work, const QRect& band, int p) {
     const int fold = m_fromFarEdge ? (m_unroll ? 2 * e : 2 * e - 1) : (m_unroll ? 2 * p - 1 : 2 * p);
     const QRect frame(0, 0, m_width, m_height);
     const QRect shown = band & frame;
-    if (shown.isEmpty())
-        return;
+    if (shown.isEmpty()) return;
     if (m_horizontal) {
         // Keep the columns whose folded source lies inside the picture.
         const int first = std::max(shown.left(), fold - (m_width - 1)), last = std::min(shown.right(), fold);
-        if (first > last)
-            return;
+        if (first > last) return;
         // Column fold - x of the picture is column W - 1 - fold + x of its mirror image.
         const int mirrorFirst = m_width - 1 - fold + first;
         const size_t bytes = size_t(last - first + 1) * 4;
         for (int y = shown.top(); y <= shown.bottom(); ++y)
-            std::memcpy(work.scanLine(y) + size_t(first) * 4, m_mirror.constScanLine(y) + size_t(mirrorFirst) * 4,
-                        bytes);
+            std::memcpy(work.scanLine(y) + size_t(first) * 4,
+                        m_mirror.constScanLine(y) + size_t(mirrorFirst) * 4, bytes);
     } else {
         const size_t bytes = size_t(m_width) * 4;
         for (int y = shown.top(); y <= shown.bottom(); ++y) {
@@ -159,8 +154,7 @@ void TRollTransition::drawBand(QImage& work, const QRect& band, int p) {
 
 void TRollTransition::shadeBand(QImage& work, const QRect& band) {
     const QRect shown = band & QRect(0, 0, m_width, m_height);
-    if (shown.isEmpty())
-        return;
+    if (shown.isEmpty()) return;
     // Entry j shades the band's j-th line from its left column, or from its bottom row.
     if (m_horizontal) {
         for (int y = shown.top(); y <= shown.bottom(); ++y) {
@@ -170,7 +164,8 @@ void TRollTransition::shadeBand(QImage& work, const QRect& band) {
         }
     } else {
         for (int y = shown.top(); y <= shown.bottom(); ++y)
-            addShade(reinterpret_cast<QRgb*>(work.scanLine(y)), m_width, m_profile[size_t(band.bottom() - y + 1)]);
+            addShade(reinterpret_cast<QRgb*>(work.scanLine(y)), m_width,
+                     m_profile[size_t(band.bottom() - y + 1)]);
     }
 }
 
@@ -194,8 +189,7 @@ void TRollTransition::RenderFrame(TTETransitionData& data, int p, int step, int 
     }
     m_updateRect = QRect();
     for (const QRect& r : {bandRect & frame, flatRect & frame})
-        if (!r.isEmpty())
-            m_updateRect |= r;
+        if (!r.isEmpty()) m_updateRect |= r;
     m_unchangedRect = QRect();
 }
 

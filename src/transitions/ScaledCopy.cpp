@@ -15,11 +15,9 @@ int sampleOf(qint64 i, qint64 sourceLength, qint64 targetLength) {
 } // namespace
 
 void scaleInto(const QImage& from, QImage& to, const QRect& area) {
-    if (from.isNull() || area.isEmpty())
-        return;
+    if (from.isNull() || area.isEmpty()) return;
     const QRect shown = area & to.rect();
-    if (shown.isEmpty())
-        return;
+    if (shown.isEmpty()) return;
     const int fw = from.width(), fh = from.height(), aw = area.width(), ah = area.height();
     std::vector<int> columns(size_t(shown.width()));
     for (int x = shown.left(); x <= shown.right(); ++x)
@@ -76,8 +74,7 @@ void scaleInto(const QImage& from, QImage& to, const QRect& area) {
 
 void scrollWithin(QImage& image, const QRect& dst, const QPoint& delta) {
     const QRect to = dst & image.rect() & image.rect().translated(delta);
-    if (to.isEmpty() || delta.isNull())
-        return;
+    if (to.isEmpty() || delta.isNull()) return;
     const size_t bytes = size_t(to.width()) * 4;
     const auto moveRow = [&](int y) {
         uchar* out = image.scanLine(y) + size_t(to.left()) * 4;
@@ -95,8 +92,7 @@ void scrollWithin(QImage& image, const QRect& dst, const QPoint& delta) {
 
 void drawPlaced(const QImage& picture, const QPoint& offset, QImage& to, const QRect& area) {
     const QRect shown = area & to.rect();
-    if (!shown.isEmpty())
-        copyRect(picture, shown.translated(-offset), to, shown.topLeft());
+    if (!shown.isEmpty()) copyRect(picture, shown.translated(-offset), to, shown.topLeft());
 }
 
 } // namespace lumi::transitions

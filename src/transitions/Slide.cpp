@@ -13,25 +13,40 @@ using namespace show;
 namespace {
 constexpr TTEDirections kAllButNone = TTEDirections(((1u << (tedOut + 1)) - 1) & ~1u);
 
-bool movesAlongX(TTEEffectDirection d) { return d != tedDown && d != tedUp; }
-bool movesAlongY(TTEEffectDirection d) { return d != tedRight && d != tedLeft; }
+bool movesAlongX(TTEEffectDirection d) {
+    return d != tedDown && d != tedUp;
+}
+bool movesAlongY(TTEEffectDirection d) {
+    return d != tedRight && d != tedLeft;
+}
 // The starting edge or corner is on the right, or at the bottom.
-bool startsRight(TTEEffectDirection d) { return d == tedLeft || d == tedDownLeft || d == tedUpLeft; }
-bool startsBottom(TTEEffectDirection d) { return d == tedUp || d == tedUpRight || d == tedUpLeft; }
-bool isDiagonal(TTEEffectDirection d) { return d >= tedDownRight && d <= tedUpLeft; }
+bool startsRight(TTEEffectDirection d) {
+    return d == tedLeft || d == tedDownLeft || d == tedUpLeft;
+}
+bool startsBottom(TTEEffectDirection d) {
+    return d == tedUp || d == tedUpRight || d == tedUpLeft;
+}
+bool isDiagonal(TTEEffectDirection d) {
+    return d >= tedDownRight && d <= tedUpLeft;
+}
 
-int roundEven(double v) { return int(std::nearbyint(v)); }
+int roundEven(double v) {
+    return int(std::nearbyint(v));
+}
 
-QRect spanRect(int left, int top, int right, int bottom) { return QRect(left, top, right - left, bottom - top); }
+QRect spanRect(int left, int top, int right, int bottom) {
+    return QRect(left, top, right - left, bottom - top);
+}
 
 // Grows `bounds` by `r`; empty rectangles add nothing (a width-0 strip would still stretch the bounds).
 void extend(QRect& bounds, const QRect& r) {
-    if (!r.isEmpty())
-        bounds |= r;
+    if (!r.isEmpty()) bounds |= r;
 }
 } // namespace
 
-TSlideTransition::TSlideTransition() { setAllowedDirections(kAllButNone, tedDown); }
+TSlideTransition::TSlideTransition() {
+    setAllowedDirections(kAllButNone, tedDown);
+}
 
 int TSlideTransition::Initialize(TTETransitionData& data) {
     TTimedTransitionEffect::Initialize(data);
@@ -47,12 +62,20 @@ int TSlideTransition::Initialize(TTETransitionData& data) {
     const int larger = std::max(m_width, m_height);
     switch (m_direction) {
     case tedRight:
-    case tedLeft: m_units = m_width; break;
+    case tedLeft:
+        m_units = m_width;
+        break;
     case tedDown:
-    case tedUp: m_units = m_height; break;
+    case tedUp:
+        m_units = m_height;
+        break;
     case tedIn:
-    case tedOut: m_units = larger / 2; break;
-    default: m_units = larger; break;
+    case tedOut:
+        m_units = larger / 2;
+        break;
+    default:
+        m_units = larger;
+        break;
     }
     return m_units;
 }
@@ -83,12 +106,11 @@ QRect TSlideTransition::centreAt(int p) const {
     return spanRect(left, top, m_width - left, m_height - top);
 }
 
-void TSlideTransition::drawMoving(QImage& canvas, const QImage& picture, const QRect& area, const QPoint& offset,
-                                  const QRect& areaBefore, const QPoint& offsetBefore) {
+void TSlideTransition::drawMoving(QImage& canvas, const QImage& picture, const QRect& area,
+                                  const QPoint& offset, const QRect& areaBefore, const QPoint& offsetBefore) {
     const QRect frame(0, 0, m_width, m_height);
     const QRect shown = area & frame;
-    if (shown.isEmpty())
-        return;
+    if (shown.isEmpty()) return;
     extend(m_changed, shown);
     if (covered) {
         drawPlaced(picture, offset, canvas, shown);
@@ -103,7 +125,8 @@ void TSlideTransition::drawMoving(QImage& canvas, const QImage& picture, const Q
         drawPlaced(picture, offset, canvas, band);
 }
 
-void TSlideTransition::drawInPlace(QImage& canvas, const QImage& picture, const QRect& now, const QRect& before) {
+void TSlideTransition::drawInPlace(QImage& canvas, const QImage& picture, const QRect& now,
+                                   const QRect& before) {
     // The new picture in place is drawn only where this frame uncovers it: `before` less `now`.
     const QRect frame(0, 0, m_width, m_height);
     for (const QRect& band : bandsAround(before & frame, now)) {

@@ -74,7 +74,8 @@ TEST(PanSlide, ASlideLargerThanTheScreenPansToItsRightPart) {
     std::vector<int> firstColumnAt;
     for (const Frame& f : frames) {
         for (int x = 0; x < 320; ++x) {
-            if (f.screen.pixel(x, 100) == picture.pixel(0, 100) && f.screen.pixel(x, 100) != f.screen.pixel(319, 100)) {
+            if (f.screen.pixel(x, 100) == picture.pixel(0, 100) &&
+                f.screen.pixel(x, 100) != f.screen.pixel(319, 100)) {
                 firstColumnAt.push_back(x);
                 break;
             }

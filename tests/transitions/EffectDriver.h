@@ -4,6 +4,7 @@
 #include "transitions/TimedTransitionEffect.h"
 
 #include <QImage>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace lumi::test {
@@ -26,8 +27,8 @@ struct DrivenPass {
 // Runs `effect` from `source` (also what the screen shows at the start) to `destination` through
 // `positions` (rising, each below the unit count; empty: every unit). An effect that asks for a work
 // image gets one of its own, as from the engine.
-inline DrivenPass drive(transitions::TTimedTransitionEffect& effect, const QImage& source, const QImage& destination,
-                        std::vector<int> positions = {}) {
+inline DrivenPass drive(transitions::TTimedTransitionEffect& effect, const QImage& source,
+                        const QImage& destination, std::vector<int> positions = {}) {
     QImage s = source.copy(), t = destination.copy(), canvas = source.copy(), work;
     transitions::TTETransitionData data;
     data.source = &s;
@@ -54,6 +55,28 @@ inline DrivenPass drive(transitions::TTimedTransitionEffect& effect, const QImag
     }
     effect.Finalize(data);
     return pass;
+}
+
+// Positions 1, 2, ..., last.
+inline std::vector<int> upTo(int last) {
+    std::vector<int> positions;
+    for (int p = 1; p <= last; ++p)
+        positions.push_back(p);
+    return positions;
+}
+
+// Where a pixel of a frame comes from: the old picture (S) or the new one (T), and which pixel.
+struct PixelFrom {
+    QPoint at;
+    char picture;
+    QPoint from;
+};
+
+inline void expectPixels(const QImage& frame, const QImage& s, const QImage& t,
+                         const std::vector<PixelFrom>& pixels, const char* name) {
+    for (const PixelFrom& e : pixels)
+        EXPECT_EQ(frame.pixel(e.at), (e.picture == 'S' ? s : t).pixel(e.from))
+            << name << " at (" << e.at.x() << ", " << e.at.y() << ")";
 }
 
 } // namespace lumi::test

@@ -28,7 +28,8 @@ TEST(Float, StepsToLeaveTheFrameAndToCrossIt) {
         {"middle, down", middle, tedDown, 90, 180},
         {"middle, up", middle, tedUp, 90, 180},
         {"whole frame", QRegion(0, 0, W, H), tedRight, W, 2 * W},
-        {"two parts with a gap are one region", QRegion(0, 0, 10, 10) + QRegion(100, 0, 10, 10), tedRight, 110, 270},
+        {"two parts with a gap are one region", QRegion(0, 0, 10, 10) + QRegion(100, 0, 10, 10), tedRight,
+         110, 270},
         {"ahead of the frame", QRegion(200, 0, 10, 10), tedRight, 0, 0},
         {"beside the lane", QRegion(0, 200, 10, 10), tedRight, 0, 0},
         {"partly outside", QRegion(150, 50, 30, 10), tedRight, 180, 190},
@@ -42,8 +43,8 @@ TEST(Float, StepsToLeaveTheFrameAndToCrossIt) {
 }
 
 // Runs a float of `number` towards `direction` with `region` lent (null: none).
-test::RecordedRun runFloat(quint8 number, TTEEffectDirection direction, const QRegion* region, const QImage& old,
-                           const QImage& next) {
+test::RecordedRun runFloat(quint8 number, TTEEffectDirection direction, const QRegion* region,
+                           const QImage& old, const QImage& next) {
     TTransition transition;
     transition.TransitionNumber = number;
     transition.Direction = direction;
@@ -64,7 +65,10 @@ TEST(Float, RegionFloatsInOverTheUnchangedOldScreen) {
         const test::RecordedRun run = runFloat(168, d, &region, old, slide);
         ASSERT_GE(run.frames.size(), 3u);
         const int units = run.frames.front().info.units;
-        const QPoint unit = d == tedRight ? QPoint(1, 0) : d == tedLeft ? QPoint(-1, 0) : d == tedDown ? QPoint(0, 1) : QPoint(0, -1);
+        const QPoint unit = d == tedRight  ? QPoint(1, 0)
+                            : d == tedLeft ? QPoint(-1, 0)
+                            : d == tedDown ? QPoint(0, 1)
+                                           : QPoint(0, -1);
         for (const test::PresentedFrame& f : run.frames) {
             const QPoint shift = unit * (f.info.position - units);
             QImage expected = old.copy();
@@ -88,8 +92,7 @@ TEST(Float, StyleOneCrossesAndLeavesTheOldScreen) {
     EXPECT_EQ(run.frames.front().info.units, 240);
     bool wholeInView = false;
     for (const test::PresentedFrame& f : run.frames) {
-        if (f.info.position >= f.info.units)
-            continue; // the final copy
+        if (f.info.position >= f.info.units) continue; // the final copy
         // 120 steps bring the region from just left of the frame to its place, 120 more out.
         const QPoint shift(f.info.position - 120, 0);
         QImage expected = old.copy();

@@ -19,7 +19,9 @@ const quint8 kRows[] = {150, 164, 166, 167, 168, 169};
 
 // The float of style 1 crosses the frame and ends its frames on the old screen; the control then
 // shows the new picture.
-bool endsFramesOnTheOldScreen(quint8 number) { return number == 169; }
+bool endsFramesOnTheOldScreen(quint8 number) {
+    return number == 169;
+}
 
 TEST(MovingKindsRows, AnimateAndEndOnTheNewPicture) {
     for (quint8 number : kRows) {
@@ -76,13 +78,12 @@ TEST(MovingKindsRows, BadInputEndsOnTheNewPicture) {
                 // A pan's picture goes into the control shifted by its surplus over the frame (none
                 // towards tedRight and tedDown); where it does not reach, the old picture stays.
                 QPoint surplus(0, 0);
-                if (pan && d == tedUp)
-                    surplus.setY(next.height() - old.height());
-                if (pan && d == tedLeft)
-                    surplus.setX(next.width() - old.width());
+                if (pan && d == tedUp) surplus.setY(next.height() - old.height());
+                if (pan && d == tedLeft) surplus.setX(next.width() - old.width());
                 QImage expected = old.copy();
                 copyRect(next, old.rect().translated(surplus), expected, QPoint(0, 0));
-                EXPECT_EQ(run.finalScreen, expected) << c.name << ", row " << int(number) << ", direction " << d;
+                EXPECT_EQ(run.finalScreen, expected)
+                    << c.name << ", row " << int(number) << ", direction " << d;
                 if (!run.frames.empty() && !endsFramesOnTheOldScreen(number)) {
                     EXPECT_EQ(run.frames.back().screen, expected) << c.name << ", row " << int(number);
                 }

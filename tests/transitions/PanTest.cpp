@@ -31,27 +31,36 @@ const PanCase kCases[] = {
 // The picture's top-left at position p: it enters at the starting edge, far end first.
 QPoint pictureAt(const PanCase& c, int p) {
     switch (c.direction) {
-    case tedRight: return {p - c.picture.width(), 0};
-    case tedDown: return {0, p - c.picture.height()};
-    case tedUp: return {0, H - p};
-    default: return {W - p, 0};
+    case tedRight:
+        return {p - c.picture.width(), 0};
+    case tedDown:
+        return {0, p - c.picture.height()};
+    case tedUp:
+        return {0, H - p};
+    default:
+        return {W - p, 0};
     }
 }
 
 // Style 1 pushes the old screen ahead of the picture.
 QPoint oldScreenAt(const PanCase& c, int p) {
     switch (c.direction) {
-    case tedRight: return {p, 0};
-    case tedDown: return {0, p};
-    case tedUp: return {0, -p};
-    default: return {-p, 0};
+    case tedRight:
+        return {p, 0};
+    case tedDown:
+        return {0, p};
+    case tedUp:
+        return {0, -p};
+    default:
+        return {-p, 0};
     }
 }
 
 TEST(Pan, MovesTheLargePictureUntilItsDirectionsPartIsInView) {
     for (const PanCase& c : kCases) {
         test::VirtualClockScope clock;
-        const QImage old = test::oldPicture(W, H), big = test::newPicture(c.picture.width(), c.picture.height());
+        const QImage old = test::oldPicture(W, H),
+                     big = test::newPicture(c.picture.width(), c.picture.height());
         TTransition transition;
         transition.TransitionNumber = quint8(166 + c.style);
         transition.Direction = c.direction;
@@ -64,11 +73,9 @@ TEST(Pan, MovesTheLargePictureUntilItsDirectionsPartIsInView) {
         for (const test::PresentedFrame& f : run.frames) {
             const bool horizontal = c.direction == tedLeft || c.direction == tedRight;
             EXPECT_EQ(f.info.units, horizontal ? c.picture.width() : c.picture.height());
-            if (f.info.position >= f.info.units)
-                continue; // the final copy
+            if (f.info.position >= f.info.units) continue; // the final copy
             QImage expected = old.copy();
-            if (c.style == 1)
-                drawPlaced(old, oldScreenAt(c, f.info.position), expected, expected.rect());
+            if (c.style == 1) drawPlaced(old, oldScreenAt(c, f.info.position), expected, expected.rect());
             drawPlaced(big, pictureAt(c, f.info.position), expected, expected.rect());
             ASSERT_EQ(f.screen, expected) << c.direction << " style " << c.style << " at " << f.info.position;
         }

@@ -37,7 +37,7 @@ TEST(Roll, BandGrowsAtTheStartOfARollUpAndShrinksAtTheEndOfAnUnroll) {
     };
     // 800 pixels wide, Size 60: 801 units.
     const Case cases[] = {
-        {true, 1, 60}, {true, 741, 60}, {true, 742, 58}, {true, 799, 1}, {true, 800, 0},
+        {true, 1, 60}, {true, 741, 60}, {true, 742, 58}, {true, 799, 1},   {true, 800, 0},
         {false, 1, 1}, {false, 59, 59}, {false, 60, 60}, {false, 700, 60},
     };
     for (const Case& c : cases) {
@@ -46,7 +46,8 @@ TEST(Roll, BandGrowsAtTheStartOfARollUpAndShrinksAtTheEndOfAnUnroll) {
         roll.setSize(60);
         roll.Unroll = c.unroll;
         roll.Use3D = false;
-        QImage s(800, 2, QImage::Format_RGB32), t(800, 2, QImage::Format_RGB32), w(800, 2, QImage::Format_RGB32);
+        QImage s(800, 2, QImage::Format_RGB32), t(800, 2, QImage::Format_RGB32),
+            w(800, 2, QImage::Format_RGB32);
         TTETransitionData data;
         data.source = &s;
         data.destination = &t;
@@ -59,36 +60,51 @@ TEST(Roll, BandGrowsAtTheStartOfARollUpAndShrinksAtTheEndOfAnUnroll) {
     }
 }
 
-struct Expect {
-    QPoint at;
-    char picture;
-    QPoint from;
-};
-
 struct BandCase {
     const char* name;
     TTEEffectDirection direction;
     bool unroll;
     int position;
-    std::vector<Expect> pixels;
+    std::vector<test::PixelFrom> pixels;
 };
 
 // A 10 x 8 frame, Size 3, unshaded. Unrolling, the band lies behind the leading edge at p and shows
 // T's lines beyond it folded back; rolling up, it lies ahead of the trailing edge at p and shows S's.
 const BandCase kBandCases[] = {
-    {"right unroll", tedRight, true, 5,
+    {"right unroll",
+     tedRight,
+     true,
+     5,
      {{{2, 1}, 'T', {7, 1}}, {{4, 1}, 'T', {5, 1}}, {{1, 1}, 'T', {1, 1}}, {{5, 1}, 'S', {5, 1}}}},
-    {"right roll-up", tedRight, false, 4,
+    {"right roll-up",
+     tedRight,
+     false,
+     4,
      {{{4, 2}, 'S', {4, 2}}, {{6, 2}, 'S', {2, 2}}, {{3, 2}, 'T', {3, 2}}, {{7, 2}, 'S', {7, 2}}}},
-    {"left unroll", tedLeft, true, 5,
+    {"left unroll",
+     tedLeft,
+     true,
+     5,
      {{{5, 0}, 'T', {5, 0}}, {{7, 0}, 'T', {3, 0}}, {{8, 0}, 'T', {8, 0}}, {{4, 0}, 'S', {4, 0}}}},
-    {"left roll-up", tedLeft, false, 4,
+    {"left roll-up",
+     tedLeft,
+     false,
+     4,
      {{{3, 3}, 'S', {8, 3}}, {{5, 3}, 'S', {6, 3}}, {{6, 3}, 'T', {6, 3}}, {{2, 3}, 'S', {2, 3}}}},
-    {"down unroll", tedDown, true, 5,
+    {"down unroll",
+     tedDown,
+     true,
+     5,
      {{{1, 2}, 'T', {1, 7}}, {{1, 4}, 'T', {1, 5}}, {{1, 1}, 'T', {1, 1}}, {{1, 5}, 'S', {1, 5}}}},
-    {"up roll-up", tedUp, false, 4,
+    {"up roll-up",
+     tedUp,
+     false,
+     4,
      {{{6, 1}, 'S', {6, 6}}, {{6, 3}, 'S', {6, 4}}, {{6, 4}, 'T', {6, 4}}, {{6, 0}, 'S', {6, 0}}}},
-    {"right unroll near the end: the band has shrunk to one line", tedRight, true, 9,
+    {"right unroll near the end: the band has shrunk to one line",
+     tedRight,
+     true,
+     9,
      {{{8, 5}, 'T', {9, 5}}, {{7, 5}, 'T', {7, 5}}, {{9, 5}, 'S', {9, 5}}}},
 };
 
@@ -100,15 +116,8 @@ TEST(Roll, BandShowsTheFoldedLines) {
         roll.setSize(3);
         roll.Use3D = false;
         roll.Unroll = c.unroll;
-        std::vector<int> positions;
-        for (int p = 1; p <= c.position; ++p)
-            positions.push_back(p);
-        const test::DrivenPass pass = test::drive(roll, s, t, positions);
-        for (const Expect& e : c.pixels) {
-            const QImage& from = e.picture == 'S' ? s : t;
-            EXPECT_EQ(pass.frames.back().pixel(e.at), from.pixel(e.from))
-                << c.name << " at (" << e.at.x() << ", " << e.at.y() << ")";
-        }
+        const test::DrivenPass pass = test::drive(roll, s, t, test::upTo(c.position));
+        test::expectPixels(pass.frames.back(), s, t, c.pixels, c.name);
     }
 }
 
@@ -130,7 +139,8 @@ TEST(Roll, ShadingAddsTheProfileWithSaturation) {
             const int j = d == tedRight ? line - 3 : 12 - line;
             const QPoint at = d == tedRight ? QPoint(line, 7) : QPoint(7, line);
             EXPECT_EQ(pass.frames.back().pixel(at),
-                      qRgb(shaded(250, profile[size_t(j)]), shaded(128, profile[size_t(j)]), shaded(5, profile[size_t(j)])))
+                      qRgb(shaded(250, profile[size_t(j)]), shaded(128, profile[size_t(j)]),
+                           shaded(5, profile[size_t(j)])))
                 << d << " line " << line;
         }
     }

@@ -25,49 +25,89 @@ void configure(TSlideTransition& slide, TTEEffectDirection direction, const Opti
     slide.Reversed = o.reversed;
 }
 
-// Where a pixel of the frame comes from: the old picture (S) or the new one (T), and which pixel.
-struct Expect {
-    QPoint at;
-    char picture;
-    QPoint from;
-};
-
 struct PixelCase {
     const char* name;
     TTEEffectDirection direction;
     Options options;
     int position;
-    std::vector<Expect> pixels;
+    std::vector<test::PixelFrom> pixels;
 };
 
 // An 8 x 6 frame; pictures are coded so that each pixel names its picture and place. Scaled copies
 // take the source pixel under the target pixel's centre: source index (2i + 1) * source / (2 * target).
 const PixelCase kPixelCases[] = {
-    {"right: T's last p columns, old untouched", tedRight, {}, 3,
+    {"right: T's last p columns, old untouched",
+     tedRight,
+     {},
+     3,
      {{{0, 2}, 'T', {5, 2}}, {{2, 2}, 'T', {7, 2}}, {{3, 2}, 'S', {3, 2}}, {{7, 0}, 'S', {7, 0}}}},
-    {"left: T's first p columns at the right", tedLeft, {}, 3,
+    {"left: T's first p columns at the right",
+     tedLeft,
+     {},
+     3,
      {{{5, 1}, 'T', {0, 1}}, {{7, 1}, 'T', {2, 1}}, {{4, 1}, 'S', {4, 1}}}},
-    {"down, out, stretch-new: T scaled into the top, S moving down", tedDown, {true, true, false, false}, 2,
+    {"down, out, stretch-new: T scaled into the top, S moving down",
+     tedDown,
+     {true, true, false, false},
+     2,
      {{{3, 0}, 'T', {3, 1}}, {{3, 1}, 'T', {3, 4}}, {{3, 2}, 'S', {3, 0}}, {{3, 5}, 'S', {3, 3}}}},
-    {"up, squeeze-old: T moving up, S squeezed above", tedUp, {false, false, true, false}, 2,
+    {"up, squeeze-old: T moving up, S squeezed above",
+     tedUp,
+     {false, false, true, false},
+     2,
      {{{1, 4}, 'T', {1, 0}}, {{1, 5}, 'T', {1, 1}}, {{1, 0}, 'S', {1, 0}}, {{1, 3}, 'S', {1, 5}}}},
-    {"reversed down with stretch-new: out towards up, S squeezed into the top", tedDown, {false, true, false, true}, 2,
+    {"reversed down with stretch-new: out towards up, S squeezed into the top",
+     tedDown,
+     {false, true, false, true},
+     2,
      {{{0, 4}, 'T', {0, 4}}, {{6, 5}, 'T', {6, 5}}, {{1, 0}, 'S', {1, 0}}, {{1, 3}, 'S', {1, 5}}}},
-    {"down-right, squeeze-old: S into the bottom-right, T in place", tedDownRight, {false, false, true, false}, 4,
-     {{{4, 3}, 'S', {1, 1}}, {{7, 5}, 'S', {7, 5}}, {{0, 0}, 'T', {0, 0}}, {{7, 2}, 'T', {7, 2}}, {{2, 5}, 'T', {2, 5}}}},
-    {"down-right, squeeze-old and out: the same", tedDownRight, {true, false, true, false}, 4,
-     {{{4, 3}, 'S', {1, 1}}, {{7, 5}, 'S', {7, 5}}, {{0, 0}, 'T', {0, 0}}, {{7, 2}, 'T', {7, 2}}, {{2, 5}, 'T', {2, 5}}}},
-    {"down-right in: T's bottom-right part at the top-left", tedDownRight, {}, 4,
+    {"down-right, squeeze-old: S into the bottom-right, T in place",
+     tedDownRight,
+     {false, false, true, false},
+     4,
+     {{{4, 3}, 'S', {1, 1}},
+      {{7, 5}, 'S', {7, 5}},
+      {{0, 0}, 'T', {0, 0}},
+      {{7, 2}, 'T', {7, 2}},
+      {{2, 5}, 'T', {2, 5}}}},
+    {"down-right, squeeze-old and out: the same",
+     tedDownRight,
+     {true, false, true, false},
+     4,
+     {{{4, 3}, 'S', {1, 1}},
+      {{7, 5}, 'S', {7, 5}},
+      {{0, 0}, 'T', {0, 0}},
+      {{7, 2}, 'T', {7, 2}},
+      {{2, 5}, 'T', {2, 5}}}},
+    {"down-right in: T's bottom-right part at the top-left",
+     tedDownRight,
+     {},
+     4,
      {{{0, 0}, 'T', {4, 3}}, {{3, 2}, 'T', {7, 5}}, {{5, 5}, 'S', {5, 5}}, {{4, 0}, 'S', {4, 0}}}},
-    {"up-left out: S's bottom-right part leaves by the top-left", tedUpLeft, {true, false, false, false}, 4,
+    {"up-left out: S's bottom-right part leaves by the top-left",
+     tedUpLeft,
+     {true, false, false, false},
+     4,
      {{{0, 0}, 'S', {4, 3}}, {{3, 2}, 'S', {7, 5}}, {{7, 5}, 'T', {7, 5}}, {{4, 0}, 'T', {4, 0}}}},
-    {"down-right, stretch-new: T scaled into the top-left", tedDownRight, {true, true, true, false}, 4,
+    {"down-right, stretch-new: T scaled into the top-left",
+     tedDownRight,
+     {true, true, true, false},
+     4,
      {{{0, 0}, 'T', {1, 1}}, {{3, 2}, 'T', {7, 5}}, {{5, 5}, 'S', {5, 5}}}},
-    {"out: T grows from the centre", tedOut, {}, 2,
+    {"out: T grows from the centre",
+     tedOut,
+     {},
+     2,
      {{{2, 1}, 'T', {1, 0}}, {{5, 4}, 'T', {7, 5}}, {{0, 0}, 'S', {0, 0}}, {{7, 5}, 'S', {7, 5}}}},
-    {"in: S shrinks into the centre over T in place", tedIn, {}, 2,
+    {"in: S shrinks into the centre over T in place",
+     tedIn,
+     {},
+     2,
      {{{2, 1}, 'S', {1, 0}}, {{5, 4}, 'S', {7, 5}}, {{0, 0}, 'T', {0, 0}}, {{7, 5}, 'T', {7, 5}}}},
-    {"in ignores the options", tedIn, {true, true, true, false}, 2,
+    {"in ignores the options",
+     tedIn,
+     {true, true, true, false},
+     2,
      {{{2, 1}, 'S', {1, 0}}, {{5, 4}, 'S', {7, 5}}, {{0, 0}, 'T', {0, 0}}, {{7, 5}, 'T', {7, 5}}}},
 };
 
@@ -76,16 +116,8 @@ TEST(Slide, PixelsAtAPosition) {
     for (const PixelCase& c : kPixelCases) {
         TSlideTransition slide;
         configure(slide, c.direction, c.options);
-        std::vector<int> positions;
-        for (int p = 1; p <= c.position; ++p)
-            positions.push_back(p);
-        const test::DrivenPass pass = test::drive(slide, s, t, positions);
-        const QImage& frame = pass.frames.back();
-        for (const Expect& e : c.pixels) {
-            const QImage& from = e.picture == 'S' ? s : t;
-            EXPECT_EQ(frame.pixel(e.at), from.pixel(e.from))
-                << c.name << " at (" << e.at.x() << ", " << e.at.y() << ")";
-        }
+        const test::DrivenPass pass = test::drive(slide, s, t, test::upTo(c.position));
+        test::expectPixels(pass.frames.back(), s, t, c.pixels, c.name);
     }
 }
 
@@ -114,7 +146,8 @@ TEST(Slide, ScrolledAndCoveredDrawingGiveTheSameFrames) {
             const auto b = test::drive(covered, s, t, unevenPositions(units));
             ASSERT_EQ(a.frames.size(), b.frames.size());
             for (size_t i = 0; i < a.frames.size(); ++i)
-                ASSERT_EQ(a.frames[i], b.frames[i]) << "direction " << d << " out " << o.out << " frame " << i;
+                ASSERT_EQ(a.frames[i], b.frames[i])
+                    << "direction " << d << " out " << o.out << " frame " << i;
             // Each frame changes something and ends up between the pictures, never on stale pixels.
             EXPECT_NE(a.frames.front(), s) << d;
         }
@@ -128,8 +161,7 @@ TEST(Slide, ReversedPlaysTheSlideBackwardsInTime) {
         for (Options o : kVariants) {
             // A diagonal with both options stretches the new picture either way round: not symmetric.
             const bool diagonal = d >= tedDownRight && d <= tedUpLeft;
-            if (diagonal && o.stretchNew && o.squeezeOld)
-                continue;
+            if (diagonal && o.stretchNew && o.squeezeOld) continue;
             TSlideTransition forward, backward;
             configure(forward, TTEEffectDirection(d), o);
             o.reversed = true;
@@ -138,7 +170,8 @@ TEST(Slide, ReversedPlaysTheSlideBackwardsInTime) {
             const auto r = test::drive(backward, b, a);
             ASSERT_EQ(f.units, r.units);
             for (size_t i = 0; i < r.frames.size(); ++i)
-                ASSERT_EQ(r.frames[i], f.frames[f.frames.size() - 1 - i]) << "direction " << d << " position " << i + 1;
+                ASSERT_EQ(r.frames[i], f.frames[f.frames.size() - 1 - i])
+                    << "direction " << d << " position " << i + 1;
         }
     }
 }
@@ -149,9 +182,9 @@ TEST(Slide, UnitsFollowTheDirection) {
         int width, height, units;
     };
     const Case cases[] = {
-        {tedRight, 800, 600, 800}, {tedLeft, 800, 600, 800},  {tedDown, 800, 600, 600},
+        {tedRight, 800, 600, 800}, {tedLeft, 800, 600, 800},     {tedDown, 800, 600, 600},
         {tedUp, 600, 800, 800},    {tedDownLeft, 600, 800, 800}, {tedUpRight, 800, 600, 800},
-        {tedIn, 800, 600, 400},    {tedOut, 800, 600, 400},   {tedOut, 1, 1, 0},
+        {tedIn, 800, 600, 400},    {tedOut, 800, 600, 400},      {tedOut, 1, 1, 0},
     };
     for (const Case& c : cases) {
         TSlideTransition slide;
