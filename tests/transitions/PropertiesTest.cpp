@@ -83,7 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
                       PropertyCase{"circle edge", 35, 0, teOnePass, false, false, 56},
                       PropertyCase{"circle edge soft reversed", 39, 1, teTwoPasses, true, false, 0},
                       PropertyCase{"circle random", 1 + 21, 4, teTwoPasses, false, true, 0},
-                      PropertyCase{"not yet written: wipe", 151, 0, teOnePass, false, false, 1}),
+                      PropertyCase{"not yet written: wipe", 151, 0, teOnePass, false, false, 1},
+                      // Slide and roll go down by default; the pan runs over the whole control,
+                      // clipped to the focus, for the width of its picture (the control's here).
+                      PropertyCase{"slide", 150, 0, teOnePass, false, false, 38},
+                      PropertyCase{"slide reversed two passes", 150, 0, teTwoPasses, true, true, 38},
+                      PropertyCase{"roll two passes", 164, 0, teTwoPasses, false, true, 39},
+                      PropertyCase{"pan in", 166, 0, teOnePass, false, false, 70},
+                      PropertyCase{"pan pushing", 167, 0, teOnePass, false, false, 70}),
     [](const ::testing::TestParamInfo<PropertyCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
