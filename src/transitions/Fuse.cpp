@@ -44,16 +44,24 @@ void addDiagonal(std::vector<QPoint>& cells, int x0, int dx) {
 }
 
 // Copies the destination's pixels into the work image wherever the row's new cells lie: bit x of
-// `cells` stands for every column x + 8k of the row.
-void copyThroughCells(const QRgb* from, QRgb* to, int width, quint8 cells) {
+// `cells` stands for every column x + 8k of the row. Whole rows are copied; otherwise a lane mask
+// selects per pixel, eight pixels (one tile) a step.
+__attribute__((target_clones("avx2", "default"))) void copyThroughCells(const QRgb* from, QRgb* to, int width,
+                                                                         quint8 cells) {
     if (cells == 0xFF) {
         std::memcpy(to, from, size_t(width) * sizeof(QRgb));
         return;
     }
-    for (int cx = 0; cx < 8; ++cx)
-        if (cells & (1u << cx))
-            for (int x = cx; x < width; x += 8)
-                to[x] = from[x];
+    quint32 lane[8];
+    for (int i = 0; i < 8; ++i)
+        lane[i] = cells & (1u << i) ? 0xFFFFFFFFu : 0u;
+    const int whole = width & ~7;
+    for (int x = 0; x < whole; x += 8)
+        for (int i = 0; i < 8; ++i)
+            to[x + i] = (from[x + i] & lane[i]) | (to[x + i] & ~lane[i]);
+    for (int x = whole; x < width; ++x)
+        if (lane[x & 7])
+            to[x] = from[x];
 }
 } // namespace
 
