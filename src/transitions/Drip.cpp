@@ -71,7 +71,8 @@ void TDripTransition::RenderFrame(TTETransitionData& data, int position, int ste
             const int column = std::min(m_band.left(), w - 1);
             for (int y = 0; y < h; ++y) {
                 QRgb* row = reinterpret_cast<QRgb*>(canvas.scanLine(y)) + m_remaining.left();
-                std::fill_n(row, m_remaining.width(), reinterpret_cast<const QRgb*>(next.constScanLine(y))[column]);
+                std::fill_n(row, m_remaining.width(),
+                            reinterpret_cast<const QRgb*>(next.constScanLine(y))[column]);
             }
         } else {
             // The row at the band's top edge, in every row of the remaining part.

@@ -47,7 +47,7 @@ void addDiagonal(std::vector<QPoint>& cells, int x0, int dx) {
 // `cells` stands for every column x + 8k of the row. Whole rows are copied; otherwise a lane mask
 // selects per pixel, eight pixels (one tile) a step.
 __attribute__((target_clones("avx2", "default"))) void copyThroughCells(const QRgb* from, QRgb* to, int width,
-                                                                         quint8 cells) {
+                                                                        quint8 cells) {
     if (cells == 0xFF) {
         std::memcpy(to, from, size_t(width) * sizeof(QRgb));
         return;
@@ -77,7 +77,9 @@ int TFuseTransition::effectiveStyleNumber() const {
     return effectiveReversed() ? kReversedStyle[style] : style;
 }
 
-int TFuseTransition::unitsOf(int style) { return style == 1 || style == 8 || style == 9 ? 64 : 8; }
+int TFuseTransition::unitsOf(int style) {
+    return style == 1 || style == 8 || style == 9 ? 64 : 8;
+}
 
 int TFuseTransition::reversedStyle(int style) {
     return style >= 1 && style <= kStyleCount ? kReversedStyle[style] : style;

@@ -20,7 +20,8 @@ int TWaterfallTransition::Initialize(TTETransitionData& data) {
     return units;
 }
 
-void TWaterfallTransition::RenderFrame(TTETransitionData& data, int position, int step, int units, int previous) {
+void TWaterfallTransition::RenderFrame(TTETransitionData& data, int position, int step, int units,
+                                       int previous) {
     // Drawn here rather than in DrawMask: soft edges draw the shape once per unit, and every line must
     // still keep one speed for the whole frame.
     for (quint8& speed : m_speeds)

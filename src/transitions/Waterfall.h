@@ -22,7 +22,8 @@ public:
 
 protected:
     int CalcUnits(const TTETransitionData& data) override;
-    void DrawMask(MaskShape& shape, int position, const TTETransitionData& data, int previous, int step) override;
+    void DrawMask(MaskShape& shape, int position, const TTETransitionData& data, int previous,
+                  int step) override;
 
 private:
     std::vector<quint16> m_fronts;

@@ -56,20 +56,20 @@ TEST_P(DripFrames, EveryFrameShowsTheRevealAndTheStreaks) {
         const int p = frame.info.position, q = p - frame.info.step;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
-                ASSERT_EQ(frame.screen.pixel(x, y), p >= frame.info.units ? next.pixel(x, y)
-                                                                         : dripped(next, c.runs, p, q, x, y))
+                ASSERT_EQ(frame.screen.pixel(x, y),
+                          p >= frame.info.units ? next.pixel(x, y) : dripped(next, c.runs, p, q, x, y))
                     << "position " << p << " after " << q << " at " << x << "," << y;
     }
     EXPECT_EQ(run.finalScreen, next);
 }
 
 // tedNone is refused and leaves the drip's own direction, left.
-INSTANTIATE_TEST_SUITE_P(Directions, DripFrames,
-                         ::testing::Values(DripCase{tedRight, false, tedRight, 0}, DripCase{tedLeft, false, tedLeft, 300},
-                                           DripCase{tedDown, false, tedDown, 0}, DripCase{tedUp, false, tedUp, 250},
-                                           DripCase{tedLeft, true, tedRight, 200}, DripCase{tedDown, true, tedUp, 0},
-                                           DripCase{tedNone, false, tedLeft, 0},
-                                           DripCase{tedIn, false, tedLeft, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Directions, DripFrames,
+    ::testing::Values(DripCase{tedRight, false, tedRight, 0}, DripCase{tedLeft, false, tedLeft, 300},
+                      DripCase{tedDown, false, tedDown, 0}, DripCase{tedUp, false, tedUp, 250},
+                      DripCase{tedLeft, true, tedRight, 200}, DripCase{tedDown, true, tedUp, 0},
+                      DripCase{tedNone, false, tedLeft, 0}, DripCase{tedIn, false, tedLeft, 0}));
 
 TEST(Drip, SixHundredFortyPixelsRunSixHundredFortyUnitsAndNoOldPixelOutlivesTheFirstFrame) {
     test::VirtualClockScope clock;

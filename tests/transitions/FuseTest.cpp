@@ -51,7 +51,8 @@ TEST(Fuse, CellsOfChosenUnits) {
         {13, 1, {{7, 0}, {6, 1}, {5, 2}, {4, 3}, {3, 4}, {2, 5}, {1, 6}, {0, 7}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(cellSet(TFuseTransition::cellsAt(c.style, c.unit)), c.cells) << c.style << " unit " << c.unit;
+        EXPECT_EQ(cellSet(TFuseTransition::cellsAt(c.style, c.unit)), c.cells)
+            << c.style << " unit " << c.unit;
 }
 
 // Every style sets each of the 64 cells exactly once over its units, and its reversed style sets the
@@ -156,7 +157,8 @@ TEST(Fuse, RandomStyleIsPickedOncePerRunAndKeptForBothPasses) {
         transition.Milliseconds = 200;
         transition.PassSetting = teTwoPasses;
         transition.Pass2Reversed = round % 2 == 1; // the first pass then runs the reversed style
-        const test::RecordedRun run = test::recordRun(transition, test::oldPicture(16, 16), test::newPicture(16, 16));
+        const test::RecordedRun run =
+            test::recordRun(transition, test::oldPicture(16, 16), test::newPicture(16, 16));
         std::set<int> pass1, pass2;
         for (const auto& frame : run.frames)
             (frame.info.pass == 1 ? pass1 : pass2).insert(frame.style.first);

@@ -46,7 +46,9 @@ std::vector<Frame> runPush(TTransition& transition, const QImage& old, const QIm
     surface.setCovered(covered);
     std::vector<Frame> frames;
     const TPushTransition* push = nullptr;
-    surface.setSink([&](const QImage& screen, const QRect&, qint64) { frames.push_back({screen.copy(), push->frameInfo()}); });
+    surface.setSink([&](const QImage& screen, const QRect&, qint64) {
+        frames.push_back({screen.copy(), push->frameInfo()});
+    });
     RunTransitionWith(transition, next, surface, nullptr, {}, {}, [&](TTransitionEffect& e) {
         push = &dynamic_cast<TPushTransition&>(e);
         e.OnStartTransition = [&](TTransitionEffect&) { *tookSnapshot = push->covered(); };
@@ -81,7 +83,8 @@ TEST_P(PushFrames, ScrolledAndCoveredRunsShowTheSamePushedFrames) {
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x)
                     ASSERT_EQ(frame.screen.pixel(x, y), pushed(old, next, c.runs, p, x, y))
-                        << (covered ? "covered" : "scrolled") << ", position " << p << " at " << x << "," << y;
+                        << (covered ? "covered" : "scrolled") << ", position " << p << " at " << x << ","
+                        << y;
         }
     }
     ASSERT_EQ(runs[0].size(), runs[1].size());
@@ -90,12 +93,12 @@ TEST_P(PushFrames, ScrolledAndCoveredRunsShowTheSamePushedFrames) {
 }
 
 // tedNone is refused and leaves the push's own direction, down.
-INSTANTIATE_TEST_SUITE_P(Directions, PushFrames,
-                         ::testing::Values(PushCase{tedRight, false, tedRight, 0}, PushCase{tedLeft, false, tedLeft, 0},
-                                           PushCase{tedDown, false, tedDown, 400}, PushCase{tedUp, false, tedUp, 0},
-                                           PushCase{tedRight, true, tedLeft, 300}, PushCase{tedUp, true, tedDown, 0},
-                                           PushCase{tedNone, false, tedDown, 0},
-                                           PushCase{tedDownRight, true, tedUp, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Directions, PushFrames,
+    ::testing::Values(PushCase{tedRight, false, tedRight, 0}, PushCase{tedLeft, false, tedLeft, 0},
+                      PushCase{tedDown, false, tedDown, 400}, PushCase{tedUp, false, tedUp, 0},
+                      PushCase{tedRight, true, tedLeft, 300}, PushCase{tedUp, true, tedDown, 0},
+                      PushCase{tedNone, false, tedDown, 0}, PushCase{tedDownRight, true, tedUp, 0}));
 
 } // namespace
 } // namespace lumi::transitions

@@ -20,8 +20,9 @@ TEST(Waterfall, UnitsAreFourFifthsOfTheRunAndOneFrontPerLine) {
         TTEEffectDirection direction;
         int width, height, units, fronts;
     };
-    for (const Case& c : {Case{tedDown, 640, 480, 384, 640}, Case{tedUp, 640, 480, 384, 640},
-                          Case{tedRight, 640, 480, 512, 480}, Case{tedLeft, 9, 7, 7, 7}, Case{tedDown, 1, 1, 0, 1}}) {
+    for (const Case& c :
+         {Case{tedDown, 640, 480, 384, 640}, Case{tedUp, 640, 480, 384, 640},
+          Case{tedRight, 640, 480, 512, 480}, Case{tedLeft, 9, 7, 7, 7}, Case{tedDown, 1, 1, 0, 1}}) {
         TWaterfallTransition waterfall;
         waterfall.setDirection(c.direction);
         TTETransitionData data;
@@ -58,7 +59,9 @@ TEST_P(WaterfallFrames, EveryLineRunsInFromTheStartingEdgeAtItsOwnSpeed) {
     effect.Milliseconds = c.milliseconds;
     EXPECT_EQ(effect.effectiveDirection(), c.runs);
     std::vector<std::pair<FrameInfo, QImage>> frames;
-    surface.setSink([&](const QImage& screen, const QRect&, qint64) { frames.push_back({effect.frameInfo(), screen.copy()}); });
+    surface.setSink([&](const QImage& screen, const QRect&, qint64) {
+        frames.push_back({effect.frameInfo(), screen.copy()});
+    });
     ASSERT_TRUE(effect.Prepare(surface, old.rect()));
     surface.canvas() = next;
     effect.Execute();
