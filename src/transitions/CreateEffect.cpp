@@ -2,11 +2,15 @@
 
 #include "transitions/Blend.h"
 #include "transitions/Circle.h"
+#include "transitions/Drip.h"
 #include "transitions/FlickerFree.h"
 #include "transitions/Float.h"
+#include "transitions/Fuse.h"
 #include "transitions/Pan.h"
+#include "transitions/Push.h"
 #include "transitions/Roll.h"
 #include "transitions/Slide.h"
+#include "transitions/Waterfall.h"
 #include "transitions/Zoom.h"
 #include "transitions/ZoomPreparation.h"
 
@@ -75,6 +79,27 @@ std::unique_ptr<TTransitionEffect> makeFloat(const EffectContext& c) {
     return effect;
 }
 
+// Drip and push take the same two settings.
+template <class Effect> std::unique_ptr<TTransitionEffect> makeReversedInDirection(const EffectContext& c) {
+    auto effect = std::make_unique<Effect>();
+    effect->Reversed = c.settings.Reversed;
+    effect->setDirection(c.settings.Direction);
+    return effect;
+}
+
+std::unique_ptr<TTransitionEffect> makeFuse(const EffectContext& c) {
+    auto effect = std::make_unique<TFuseTransition>();
+    effect->setStyle(c.row.style);
+    effect->Reversed = c.settings.Reversed;
+    return effect;
+}
+
+std::unique_ptr<TTransitionEffect> makeWaterfall(const EffectContext& c) {
+    auto effect = std::make_unique<TWaterfallTransition>();
+    effect->setDirection(c.settings.Direction);
+    return effect;
+}
+
 std::unique_ptr<TTransitionEffect> makeZoom(const EffectContext& c) {
     auto effect = std::make_unique<TZoomTransition>();
     prepareZoom(*effect, c.owner, c.slide, c.newBitmap);
@@ -87,16 +112,16 @@ constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttBlock, nullptr},
     {ttCircle, makeCircle},
     {ttDiagonal, nullptr},
-    {ttDrip, nullptr},
+    {ttDrip, makeReversedInDirection<TDripTransition>},
     {ttFlickerFree, makeCut},
-    {ttFuse, nullptr},
-    {ttPush, nullptr},
+    {ttFuse, makeFuse},
+    {ttPush, makeReversedInDirection<TPushTransition>},
     {ttRadial, nullptr},
     {ttSlide, makeSlide},
     {ttWipe, nullptr},
     {ttInterlaced, nullptr},
     {ttRoll, makeRoll},
-    {ttWaterfall, nullptr},
+    {ttWaterfall, makeWaterfall},
     {ttPan, makePan},
     {ttFloat, makeFloat},
     {ttZoom, makeZoom},
