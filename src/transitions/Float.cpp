@@ -32,7 +32,7 @@ int floatUnits(const QRegion& region, const QRect& frame, TTEEffectDirection tra
     // On the axis of travel, counted so that travel goes towards larger a and the frame is
     // [0, length): each rectangle of the region in the frame's lane touches the frame for the shifts
     // back by n with n in [a0 - length + 1, a1].
-    const bool horizontal = travel == tedRight || travel == tedLeft;
+    const bool horizontal = isHorizontal(travel);
     const bool backwards = travel == tedLeft || travel == tedUp;
     const int length = horizontal ? frame.width() : frame.height();
     struct Interval {

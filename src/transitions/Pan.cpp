@@ -31,7 +31,7 @@ int TPanTransition::Initialize(TTETransitionData& data) {
     TTimedTransitionEffect::Initialize(data);
     m_direction = effectiveDirection();
     if (m_style == 1) m_oldFrame = data.frameCanvas->copy();
-    const bool horizontal = m_direction == tedRight || m_direction == tedLeft;
+    const bool horizontal = isHorizontal(m_direction);
     return horizontal ? m_picture.width() : m_picture.height();
 }
 

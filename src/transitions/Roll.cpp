@@ -79,7 +79,7 @@ int TRollTransition::Initialize(TTETransitionData& data) {
     TTimedTransitionEffect::Initialize(data);
     m_direction = effectiveDirection();
     m_unroll = Unroll != effectiveReversed();
-    m_horizontal = m_direction == tedRight || m_direction == tedLeft;
+    m_horizontal = isHorizontal(m_direction);
     m_fromFarEdge = m_direction == tedLeft || m_direction == tedUp;
     m_width = data.width;
     m_height = data.height;

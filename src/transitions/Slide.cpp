@@ -57,6 +57,7 @@ int TSlideTransition::Initialize(TTETransitionData& data) {
     m_out = SlideOut != reversed;
     m_stretchNew = reversed ? ElasticSrc : ElasticDst;
     m_squeezeOld = reversed ? ElasticDst : ElasticSrc;
+    m_covered = covered || rectangleCovered();
     m_width = data.width;
     m_height = data.height;
     const int larger = std::max(m_width, m_height);
@@ -112,7 +113,7 @@ void TSlideTransition::drawMoving(QImage& canvas, const QImage& picture, const Q
     const QRect shown = area & frame;
     if (shown.isEmpty()) return;
     extend(m_changed, shown);
-    if (covered) {
+    if (m_covered) {
         drawPlaced(picture, offset, canvas, shown);
         return;
     }

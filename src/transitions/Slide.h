@@ -14,8 +14,9 @@ public:
     bool ElasticSrc = false; // the old picture is squeezed into its share
     bool ElasticDst = false; // the new picture is stretched into its share
     bool SlideOut = false;   // the old picture moves out instead of the new one moving in
-    // Set when another window covers the transition rectangle: a moving picture is then drawn whole
-    // every frame instead of scrolling what the screen shows. Both give the same frames.
+    // Draw as when another window covers the transition rectangle (which is also asked of the control
+    // at Initialize): a moving picture is then drawn whole every frame instead of scrolling what the
+    // screen shows. Both give the same frames.
     bool covered = false;
 
     int Initialize(TTETransitionData& data) override;
@@ -39,7 +40,7 @@ private:
     void drawInPlace(QImage& canvas, const QImage& picture, const QRect& now, const QRect& before);
 
     show::TTEEffectDirection m_direction = show::tedDown;
-    bool m_out = false, m_stretchNew = false, m_squeezeOld = false;
+    bool m_out = false, m_stretchNew = false, m_squeezeOld = false, m_covered = false;
     int m_units = 0, m_width = 0, m_height = 0;
     QRect m_changed;
 };
