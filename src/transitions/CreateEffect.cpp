@@ -2,7 +2,10 @@
 
 #include "transitions/Blend.h"
 #include "transitions/Circle.h"
+#include "transitions/Diagonal.h"
 #include "transitions/FlickerFree.h"
+#include "transitions/Interlaced.h"
+#include "transitions/Radial.h"
 #include "transitions/Zoom.h"
 #include "transitions/ZoomPreparation.h"
 
@@ -37,6 +40,25 @@ std::unique_ptr<TTransitionEffect> makeCircle(const EffectContext& c) {
     return effect;
 }
 
+// The diagonal and the radial take the circle's settings.
+template <typename Effect> std::unique_ptr<TTransitionEffect> makeShape(const EffectContext& c) {
+    auto effect = std::make_unique<Effect>();
+    effect->Reversed = c.settings.Reversed;
+    effect->setSmoothingLevel(c.settings.Smoothing);
+    effect->setStyle(c.row.style);
+    effect->setSubStyle(c.row.subStyle);
+    return effect;
+}
+
+// The interlaced lines have no reversal of their own.
+std::unique_ptr<TTransitionEffect> makeInterlaced(const EffectContext& c) {
+    auto effect = std::make_unique<TInterlacedTransition>();
+    effect->setSmoothingLevel(c.settings.Smoothing);
+    effect->setStyle(c.row.style);
+    effect->setSubStyle(c.row.subStyle);
+    return effect;
+}
+
 std::unique_ptr<TTransitionEffect> makeZoom(const EffectContext& c) {
     auto effect = std::make_unique<TZoomTransition>();
     prepareZoom(*effect, c.owner, c.slide, c.newBitmap);
@@ -48,15 +70,15 @@ constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttBlend, makeBlend},
     {ttBlock, nullptr},
     {ttCircle, makeCircle},
-    {ttDiagonal, nullptr},
+    {ttDiagonal, makeShape<TDiagonalTransition>},
     {ttDrip, nullptr},
     {ttFlickerFree, makeCut},
     {ttFuse, nullptr},
     {ttPush, nullptr},
-    {ttRadial, nullptr},
+    {ttRadial, makeShape<TRadialTransition>},
     {ttSlide, nullptr},
     {ttWipe, nullptr},
-    {ttInterlaced, nullptr},
+    {ttInterlaced, makeInterlaced},
     {ttRoll, nullptr},
     {ttWaterfall, nullptr},
     {ttPan, nullptr},

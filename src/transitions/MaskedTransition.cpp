@@ -288,7 +288,16 @@ void TMaskedTransition::renderSoft(TTETransitionData& data, int position, int pr
         m_updateRect = frame;
         m_unchangedRect = QRect();
         m_shape.reset(m_width, m_height);
+        m_dirtyRects->clear();
         DrawMask(m_shape, unit, data, unit - 1, 1);
+        if (m_dirtyRects->count() > 0 && !InvertsMask()) {
+            // The listed rectangles hold the whole shape: its spans go in as they are.
+            for (const Span& s : m_shape.spans())
+                fillRow(m_grey.data() + size_t(s.y) * size_t(m_greyStride) + s.x0, s.x1 - s.x0, grey);
+            for (const QRect& r : m_dirtyRects->rects())
+                fresh += r;
+            continue;
+        }
         const QRect update = m_updateRect & frame;
         const std::vector<QRect> bands = bandsAround(update, m_unchangedRect & update);
         fillGrey(grey, bands, InvertsMask());
