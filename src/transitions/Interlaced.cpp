@@ -138,8 +138,9 @@ void TInterlacedTransition::drawOutlines(MaskShape& shape, int position, int pre
         m_updateRect |= outline;
         innermost = std::max(innermost, d);
     }
-    if (innermost >= 0)
-        m_unchangedRect = QRect(QPoint(innermost + 1, innermost + 1), QPoint(w - innermost - 2, h - innermost - 2));
+    // Only a real inside: Qt would turn an inverted rectangle round.
+    if (innermost >= 0 && w - 2 * innermost - 2 > 0 && h - 2 * innermost - 2 > 0)
+        m_unchangedRect = QRect(innermost + 1, innermost + 1, w - 2 * innermost - 2, h - 2 * innermost - 2);
 }
 
 } // namespace lumi::transitions

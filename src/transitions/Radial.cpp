@@ -137,6 +137,8 @@ void TRadialTransition::drawSlice(MaskShape& shape, const Sweep& sweep, int posi
         m_walk->slice(sweep.pivot, sweep.corners, sweep.offset + position - step + 1, sweep.offset + position);
     shape.addPolygon(polygon);
     const QRect r = RadialWalk::bounds(polygon);
+    if (r.isEmpty())
+        return;
     m_updateRect |= r;
     m_dirtyRects->add(r);
 }

@@ -62,6 +62,8 @@ QRect RadialWalk::bounds(const std::vector<QPoint>& points) {
     // Pixel x has its centre at 2x + 1: the centres inside lie in [ceil((x0 - 1) / 2), (x1 - 1) / 2].
     const auto first = [](int v) { return v >= 1 ? v / 2 : -((1 - v) / 2); };
     const auto last = [](int v) { return v >= 1 ? (v - 1) / 2 : -((2 - v) / 2); };
+    if (last(x1) < first(x0) || last(y1) < first(y0))
+        return {}; // no centre inside: never an inverted rectangle, which Qt would turn round
     return QRect(QPoint(first(x0), first(y0)), QPoint(last(x1), last(y1)));
 }
 
