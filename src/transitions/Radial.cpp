@@ -202,20 +202,19 @@ void TRadialTransition::DrawMask(MaskShape& shape, int position, const TTETransi
         // Even sub-styles run the odd one before them backwards in time.
         const int p = sub % 2 ? position : units + step - position;
         const auto hands = kTwoHands[size_t((sub - 1) / 2)];
-        const bool meeting = sub >= 5;
         if (soft) {
             drawCentreHand(shape, hands[0], p, step);
-            drawCentreHand(shape, hands[1], p, step, meeting);
+            drawCentreHand(shape, hands[1], p, step);
         } else {
             const SharedStep share = shareStep(p, step);
             drawCentreHand(shape, hands[0], share.first, share.firstShare);
-            drawCentreHand(shape, hands[1], share.second, share.secondShare, meeting);
+            drawCentreHand(shape, hands[1], share.second, share.secondShare);
         }
         return;
     }
     case 3:
         for (const int hand : kFourHands[size_t(sub - 1)])
-            drawCentreHand(shape, hand, position, step, sub >= 3);
+            drawCentreHand(shape, hand, position, step, sub == 3 || sub == 4);
         return;
     case 4:
     case 6: {

@@ -34,7 +34,7 @@ private:
     // Draws the sweep's walk positions position - step + 1 .. position (nothing for a step of 0).
     void drawSlice(MaskShape& shape, const Sweep& sweep, int position, int step);
     // A hand of style 1 at `position`; counter-clockwise hands count back from the same start, and
-    // `ahead` moves them one position on so that they meet a clockwise neighbour without a gap.
+    // `ahead` moves them one position on, where they share a start with a clockwise hand.
     void drawCentreHand(MaskShape& shape, int style1SubStyle, int position, int step, bool ahead = false);
     void drawPair(MaskShape& shape, const Sweep& sweep, int kind, bool swapMeeting, int position, int step);
 
