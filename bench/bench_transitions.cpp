@@ -1,9 +1,12 @@
 // The cost of one transition frame at 1920 x 1080 beside a plain copy of one frame. Goal: blend and
-// hard-edged circle frames at most 2 x a frame copy, soft-edged circle frames at most 4 x.
-// Circle figures are per frame over a whole 3 s pass at 60 fps (about 180 frames).
+// hard-edged frames at most 2 x a frame copy, soft-edged frames at most 4 x. Masked effects are
+// measured per frame over a whole 3 s pass at 60 fps (about 180 frames).
 #include "transitions/Blend.h"
 #include "transitions/Circle.h"
+#include "transitions/Diagonal.h"
+#include "transitions/Interlaced.h"
 #include "transitions/PixelOps.h"
+#include "transitions/Radial.h"
 #include "transitions/Zoom.h"
 
 #include <QGuiApplication>
@@ -64,24 +67,22 @@ void BM_BlendFrame(benchmark::State& state) {
 BENCHMARK(BM_BlendFrame)->Unit(benchmark::kMillisecond);
 
 // One whole pass per iteration, in the steps of a 3 s run at 60 fps; reported per frame.
-void circlePass(benchmark::State& state, int smoothing) {
+void maskedPass(benchmark::State& state, TMaskedTransition& effect) {
     Frames f;
-    TCircleTransition circle;
-    circle.setSmoothingLevel(smoothing);
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         copyWhole(f.source, f.work);
         TTETransitionData data = f.data();
-        if (!smoothing)
+        if (!effect.UsesSmoothing())
             data.source = &f.work; // hard edges draw straight into the source image
         state.ResumeTiming();
-        const int units = circle.Initialize(data);
+        const int units = effect.Initialize(data);
         const int step = std::max(1, units / 180);
         frames = 0;
         for (int p = step; p < units; p += step, ++frames)
-            circle.RenderFrame(data, p, step, units, p - step);
-        circle.Finalize(data);
+            effect.RenderFrame(data, p, step, units, p - step);
+        effect.Finalize(data);
         benchmark::ClobberMemory();
     }
     // Seconds of CPU time per frame.
@@ -89,10 +90,58 @@ void circlePass(benchmark::State& state, int smoothing) {
         benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_CircleHardFrame(benchmark::State& state) { circlePass(state, 0); }
-void BM_CircleSoftFrame(benchmark::State& state) { circlePass(state, 3); }
+template <typename Effect> void shapePass(benchmark::State& state) {
+    Effect effect;
+    effect.setStyle(int(state.range(0)));
+    effect.setSubStyle(int(state.range(1)));
+    effect.setSmoothingLevel(int(state.range(2)));
+    maskedPass(state, effect);
+}
+
+void BM_CircleHardFrame(benchmark::State& state) {
+    TCircleTransition circle;
+    maskedPass(state, circle);
+}
+void BM_CircleSoftFrame(benchmark::State& state) {
+    TCircleTransition circle;
+    circle.setSmoothingLevel(3);
+    maskedPass(state, circle);
+}
 BENCHMARK(BM_CircleHardFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CircleSoftFrame)->Unit(benchmark::kMillisecond);
+
+// Arguments: style, sub-style, smoothing level.
+BENCHMARK(shapePass<TDiagonalTransition>)
+    ->Name("BM_DiagonalFrame")
+    ->ArgNames({"style", "sub", "soft"})
+    ->Args({1, 1, 0})
+    ->Args({2, 3, 0})
+    ->Args({1, 2, 3})
+    ->Args({2, 1, 3})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(shapePass<TInterlacedTransition>)
+    ->Name("BM_InterlacedFrame")
+    ->ArgNames({"style", "sub", "soft"})
+    ->Args({1, 1, 0})
+    ->Args({1, 9, 0})
+    ->Args({2, 1, 0})
+    ->Args({1, 1, 3})
+    ->Args({1, 10, 3})
+    ->Args({2, 1, 3})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(shapePass<TRadialTransition>)
+    ->Name("BM_RadialFrame")
+    ->ArgNames({"style", "sub", "soft"})
+    ->Args({1, 1, 0})
+    ->Args({3, 5, 0})
+    ->Args({5, 3, 0})
+    ->Args({7, 7, 0})
+    ->Args({1, 2, 3})
+    ->Args({2, 5, 3})
+    ->Args({3, 1, 3})
+    ->Args({5, 9, 3})
+    ->Args({6, 3, 3})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ZoomFrame(benchmark::State& state) {
     Frames f;

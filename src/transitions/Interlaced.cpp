@@ -131,10 +131,14 @@ void TInterlacedTransition::drawOutlines(MaskShape& shape, int position, int pre
         if (d < 0 || w - d - 1 < d || h - d - 1 < d)
             continue;
         const QRect outline(QPoint(d, d), QPoint(w - d - 1, h - d - 1));
-        shape.addRect(QRect(outline.left(), outline.top(), outline.width(), 1));
-        shape.addRect(QRect(outline.left(), outline.bottom(), outline.width(), 1));
-        shape.addRect(QRect(outline.left(), outline.top(), 1, outline.height()));
-        shape.addRect(QRect(outline.right(), outline.top(), 1, outline.height()));
+        // The four sides are also listed, so that a soft edge blends only along them.
+        for (const QRect& side : {QRect(outline.left(), outline.top(), outline.width(), 1),
+                                  QRect(outline.left(), outline.bottom(), outline.width(), 1),
+                                  QRect(outline.left(), outline.top(), 1, outline.height()),
+                                  QRect(outline.right(), outline.top(), 1, outline.height())}) {
+            shape.addRect(side);
+            m_dirtyRects->add(side);
+        }
         m_updateRect |= outline;
         innermost = std::max(innermost, d);
     }

@@ -90,7 +90,7 @@ private:
     // Areas drawn in recent frames whose pixels are still on the ramp, with the newest unit drawn.
     struct RampArea {
         int newestUnit;
-        QRegion region;
+        std::vector<QRect> rects;
     };
     std::deque<RampArea> m_ramp;
     std::vector<int> m_rowStart; // index of the first span of each row, for complement fills

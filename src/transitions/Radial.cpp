@@ -7,6 +7,8 @@
 namespace lumi::transitions {
 
 namespace {
+constexpr int kBandRows = 16;
+
 enum Edge { LeftEdge, RightEdge, TopEdge, BottomEdge };
 enum PivotCorner { PivotTopLeft, PivotTopRight, PivotBottomLeft, PivotBottomRight };
 enum PairKind { ForwardPair, BackwardPair, MeetingPair };
@@ -135,12 +137,21 @@ void TRadialTransition::drawSlice(MaskShape& shape, const Sweep& sweep, int posi
         return;
     const std::vector<QPoint> polygon =
         m_walk->slice(sweep.pivot, sweep.corners, sweep.offset + position - step + 1, sweep.offset + position);
+    const size_t first = shape.spans().size();
     shape.addPolygon(polygon);
-    const QRect r = RadialWalk::bounds(polygon);
-    if (r.isEmpty())
-        return;
-    m_updateRect |= r;
-    m_dirtyRects->add(r);
+    m_updateRect |= RadialWalk::bounds(polygon);
+    // A long thin slice is listed by bands of rows, so that little besides it is copied or blended.
+    const std::vector<Span>& spans = shape.spans();
+    QRect band;
+    for (size_t i = first; i < spans.size(); ++i) {
+        const Span& s = spans[i];
+        if (!band.isEmpty() && s.y / kBandRows != band.top() / kBandRows) {
+            m_dirtyRects->add(band);
+            band = QRect();
+        }
+        band |= QRect(s.x0, s.y, s.x1 - s.x0, 1);
+    }
+    m_dirtyRects->add(band);
 }
 
 void TRadialTransition::drawCentreHand(MaskShape& shape, int sub, int position, int step, bool ahead) {
