@@ -31,28 +31,12 @@ std::unique_ptr<TTransitionEffect> makeCut(const EffectContext&) { return std::m
 
 std::unique_ptr<TTransitionEffect> makeBlend(const EffectContext&) { return std::make_unique<TBlendTransition>(); }
 
-std::unique_ptr<TTransitionEffect> makeCircle(const EffectContext& c) {
-    auto effect = std::make_unique<TCircleTransition>();
-    effect->Reversed = c.settings.Reversed;
-    effect->setSmoothingLevel(c.settings.Smoothing);
-    effect->setStyle(c.row.style);
-    effect->setSubStyle(c.row.subStyle);
-    return effect;
-}
-
-// The diagonal and the radial take the circle's settings.
-template <typename Effect> std::unique_ptr<TTransitionEffect> makeShape(const EffectContext& c) {
+// The masked shapes take the smoothing and the row's style; all but the interlaced lines the reversal.
+template <typename Effect, bool Reversible = true>
+std::unique_ptr<TTransitionEffect> makeShape(const EffectContext& c) {
     auto effect = std::make_unique<Effect>();
-    effect->Reversed = c.settings.Reversed;
-    effect->setSmoothingLevel(c.settings.Smoothing);
-    effect->setStyle(c.row.style);
-    effect->setSubStyle(c.row.subStyle);
-    return effect;
-}
-
-// The interlaced lines have no reversal of their own.
-std::unique_ptr<TTransitionEffect> makeInterlaced(const EffectContext& c) {
-    auto effect = std::make_unique<TInterlacedTransition>();
+    if constexpr (Reversible)
+        effect->Reversed = c.settings.Reversed;
     effect->setSmoothingLevel(c.settings.Smoothing);
     effect->setStyle(c.row.style);
     effect->setSubStyle(c.row.subStyle);
@@ -69,7 +53,7 @@ std::unique_ptr<TTransitionEffect> makeZoom(const EffectContext& c) {
 constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttBlend, makeBlend},
     {ttBlock, nullptr},
-    {ttCircle, makeCircle},
+    {ttCircle, makeShape<TCircleTransition>},
     {ttDiagonal, makeShape<TDiagonalTransition>},
     {ttDrip, nullptr},
     {ttFlickerFree, makeCut},
@@ -78,7 +62,7 @@ constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttRadial, makeShape<TRadialTransition>},
     {ttSlide, nullptr},
     {ttWipe, nullptr},
-    {ttInterlaced, makeInterlaced},
+    {ttInterlaced, makeShape<TInterlacedTransition, false>},
     {ttRoll, nullptr},
     {ttWaterfall, nullptr},
     {ttPan, nullptr},

@@ -11,25 +11,12 @@ namespace {
 
 using namespace show;
 
-int unitsOf(int style, int subStyle, int smoothing, int width, int height) {
-    TDiagonalTransition diagonal;
-    diagonal.setStyle(style);
-    diagonal.setSubStyle(subStyle);
-    diagonal.setSmoothingLevel(smoothing);
-    TTETransitionData data;
-    data.width = width;
-    data.height = height;
-    const int units = diagonal.Initialize(data);
-    diagonal.Finalize(data);
-    return units;
-}
-
 TEST(Diagonal, UnitsAreOneLinePerDiagonal) {
-    EXPECT_EQ(unitsOf(1, 1, 0, 640, 480), 1119);
-    EXPECT_EQ(unitsOf(2, 3, 0, 640, 480), 1119);
-    EXPECT_EQ(unitsOf(1, 2, 1, 640, 480), 1119 + 7); // the soft edge's ramp
-    EXPECT_EQ(unitsOf(2, 1, 3, 640, 480), 1119);     // two sweeps keep hard edges
-    EXPECT_EQ(unitsOf(1, 4, 0, 1, 1), 1);
+    EXPECT_EQ(test::maskedUnits<TDiagonalTransition>(1, 1, 0, 640, 480), 1119);
+    EXPECT_EQ(test::maskedUnits<TDiagonalTransition>(2, 3, 0, 640, 480), 1119);
+    EXPECT_EQ(test::maskedUnits<TDiagonalTransition>(1, 2, 1, 640, 480), 1119 + 7); // the soft edge's ramp
+    EXPECT_EQ(test::maskedUnits<TDiagonalTransition>(2, 1, 3, 640, 480), 1119);     // two sweeps keep hard edges
+    EXPECT_EQ(test::maskedUnits<TDiagonalTransition>(1, 4, 0, 1, 1), 1);
 }
 
 TEST(Diagonal, ReversalSwapsTheSweeps) {

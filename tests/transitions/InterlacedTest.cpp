@@ -15,19 +15,6 @@ namespace {
 
 using namespace show;
 
-int unitsOf(int style, int subStyle, int smoothing, int width, int height) {
-    TInterlacedTransition lines;
-    lines.setStyle(style);
-    lines.setSubStyle(subStyle);
-    lines.setSmoothingLevel(smoothing);
-    TTETransitionData data;
-    data.width = width;
-    data.height = height;
-    const int units = lines.Initialize(data);
-    lines.Finalize(data);
-    return units;
-}
-
 TEST(Interlaced, UnitsCountLinesOrOutlines) {
     struct Case {
         int style, sub, smoothing, w, h, units;
@@ -39,7 +26,7 @@ TEST(Interlaced, UnitsCountLinesOrOutlines) {
         {2, 1, 1, 100, 80, 20 + 7}, {2, 1, 0, 1, 1, 1},          {1, 2, 0, 1, 1, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(unitsOf(c.style, c.sub, c.smoothing, c.w, c.h), c.units)
+        EXPECT_EQ(test::maskedUnits<TInterlacedTransition>(c.style, c.sub, c.smoothing, c.w, c.h), c.units)
             << c.style << "/" << c.sub << " smoothing " << c.smoothing << " " << c.w << "x" << c.h;
 }
 

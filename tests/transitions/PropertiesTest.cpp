@@ -83,6 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
                       PropertyCase{"circle edge", 35, 0, teOnePass, false, false, 56},
                       PropertyCase{"circle edge soft reversed", 39, 1, teTwoPasses, true, false, 0},
                       PropertyCase{"circle random", 1 + 21, 4, teTwoPasses, false, true, 0},
+                      PropertyCase{"diagonal meeting two passes", 50, 0, teTwoPasses, true, true, 89},
+                      PropertyCase{"diagonal soft", 45, 3, teOnePass, true, false, 89 + 30},
+                      PropertyCase{"diagonal random", 43, 2, teTwoPasses, false, true, 0},
+                      PropertyCase{"radial centre reversed", 72, 0, teOnePass, true, false, 188},
+                      PropertyCase{"radial edge pair soft two passes", 110, 2, teTwoPasses, false, true, 74 + 14},
+                      PropertyCase{"radial corner pair", 137, 0, teTwoPasses, true, false, 94},
+                      PropertyCase{"interlaced combs soft", 153, 1, teOnePass, false, false, 19 + 7},
+                      PropertyCase{"interlaced outlines two passes", 163, 0, teTwoPasses, false, true, 19},
+                      PropertyCase{"interlaced random", 152, 0, teOnePass, false, false, 0},
                       PropertyCase{"not yet written: wipe", 151, 0, teOnePass, false, false, 1}),
     [](const ::testing::TestParamInfo<PropertyCase>& info) {
         std::string name = info.param.name;

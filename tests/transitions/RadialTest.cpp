@@ -15,19 +15,6 @@ namespace {
 
 using namespace show;
 
-int unitsOf(int style, int subStyle, int smoothing, int width, int height) {
-    TRadialTransition radial;
-    radial.setStyle(style);
-    radial.setSubStyle(subStyle);
-    radial.setSmoothingLevel(smoothing);
-    TTETransitionData data;
-    data.width = width;
-    data.height = height;
-    const int units = radial.Initialize(data);
-    radial.Finalize(data);
-    return units;
-}
-
 // On 640 x 480 the walk has W' = 641, H' = 481 and P = 2248 positions; smoothing 1 adds 7 units.
 TEST(Radial, UnitsFollowTheBorderWalk) {
     struct Case {
@@ -40,9 +27,9 @@ TEST(Radial, UnitsFollowTheBorderWalk) {
         {7, 3, 0, 1124},     {7, 3, 1, 562 + 7},  {7, 16, 0, 1124},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(unitsOf(c.style, c.sub, c.smoothing, 640, 480), c.units)
+        EXPECT_EQ(test::maskedUnits<TRadialTransition>(c.style, c.sub, c.smoothing, 640, 480), c.units)
             << "style " << c.style << "/" << c.sub << " smoothing " << c.smoothing;
-    EXPECT_EQ(unitsOf(1, 1, 0, 1, 1), 8); // a 1 x 1 frame still has a walk round it
+    EXPECT_EQ(test::maskedUnits<TRadialTransition>(1, 1, 0, 1, 1), 8); // a 1 x 1 frame still has a walk round it
 }
 
 TEST(Radial, SubStylesAndReversal) {

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "show/Slide.h"
 #include "transitions/HeadlessSurface.h"
+#include "transitions/MaskedTransition.h"
 #include "transitions/RunTransition.h"
 #include "transitions/TransitionEffect.h"
 
@@ -48,6 +49,20 @@ RecordedRun recordRun(show::TTransition& transition, const QImage& old, const QI
 
 // Pixels of `a` and `b` that differ inside `rect` (both images cover it).
 int differingPixels(const QImage& a, const QImage& b, const QRect& rect);
+
+// The units a masked effect runs through on a frame of width x height (no pictures needed).
+template <typename Effect> int maskedUnits(int style, int subStyle, int smoothing, int width, int height) {
+    Effect effect;
+    effect.setStyle(style);
+    effect.setSubStyle(subStyle);
+    effect.setSmoothingLevel(smoothing);
+    transitions::TTETransitionData data;
+    data.width = width;
+    data.height = height;
+    const int units = effect.Initialize(data);
+    effect.Finalize(data);
+    return units;
+}
 
 // Runs catalogue row `number` from the old to the new picture of `size`, each frame costing 1/fps.
 RecordedRun runRow(quint8 number, QSize size, int milliseconds, int fps, int smoothing = 0, bool reversed = false);
