@@ -1,5 +1,5 @@
-// The diagonal: unit counts, the lines each sweep reveals frame by frame (hard and soft, fronts meeting
-// and leaving the middle, reversed), and every catalogue row at ordinary and degenerate sizes.
+// The diagonal: unit counts, and the lines each sweep reveals frame by frame (hard and soft, fronts
+// meeting and leaving the middle, reversed). Its catalogue rows run in CatalogueRowsTest.
 #include "TransitionTestSupport.h"
 
 #include "transitions/Diagonal.h"
@@ -99,24 +99,6 @@ TEST(Diagonal, FirstAndLastLinesAreTheCorners) {
     EXPECT_EQ(test::differingPixels(last, next, next.rect()), 1);
     EXPECT_EQ(last.pixel(W - 1, H - 1), old.pixel(W - 1, H - 1));
 }
-
-class DiagonalRows : public ::testing::TestWithParam<int> {};
-
-TEST_P(DiagonalRows, AnimateAndEndOnTheNewPicture) {
-    test::VirtualClockScope clock;
-    const quint8 number = quint8(GetParam());
-    for (const int smoothing : {0, 3}) {
-        const test::RecordedRun run = test::runRow(number, {160, 120}, 400, 30, smoothing);
-        EXPECT_GE(test::distinctFrames(run), 3) << int(number);
-        EXPECT_EQ(run.finalScreen, test::newPicture(160, 120)) << int(number);
-        for (const QSize size : {QSize(1, 1), QSize(2, 1), QSize(1, 3), QSize(7, 4), QSize(5, 9)}) {
-            const test::RecordedRun tiny = test::runRow(number, size, 400, 30, smoothing, true);
-            EXPECT_EQ(tiny.finalScreen, test::newPicture(size.width(), size.height())) << int(number) << " " << size.width() << "x" << size.height();
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Catalogue, DiagonalRows, ::testing::Range(43, 54));
 
 } // namespace
 } // namespace lumi::transitions

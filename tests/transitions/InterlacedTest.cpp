@@ -1,6 +1,6 @@
 // The interlaced lines: the orders rows and columns are revealed in, unit counts with and without
-// smoothing, the outlines closing in and opening out, every frame against those orders, and every
-// catalogue row at ordinary and degenerate sizes.
+// smoothing, the outlines closing in and opening out, and every frame against those orders. Its
+// catalogue rows run in CatalogueRowsTest.
 #include "TransitionTestSupport.h"
 
 #include "transitions/Interlaced.h"
@@ -157,25 +157,6 @@ TEST(Interlaced, LineOrderHoldsEveryLineOnce) {
             EXPECT_EQ(order, all) << sub << " " << count;
         }
 }
-
-class InterlacedRows : public ::testing::TestWithParam<int> {};
-
-TEST_P(InterlacedRows, AnimateAndEndOnTheNewPicture) {
-    test::VirtualClockScope clock;
-    const quint8 number = quint8(GetParam());
-    for (const int smoothing : {0, 4}) {
-        const test::RecordedRun run = test::runRow(number, {160, 120}, 400, 30, smoothing);
-        EXPECT_GE(test::distinctFrames(run), 3) << int(number);
-        EXPECT_EQ(run.finalScreen, test::newPicture(160, 120)) << int(number);
-        for (const QSize size : {QSize(1, 1), QSize(2, 1), QSize(1, 3), QSize(7, 4), QSize(5, 9)}) {
-            const test::RecordedRun tiny = test::runRow(number, size, 400, 30, smoothing);
-            EXPECT_EQ(tiny.finalScreen, test::newPicture(size.width(), size.height()))
-                << int(number) << " " << size.width() << "x" << size.height();
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Catalogue, InterlacedRows, ::testing::Range(152, 164));
 
 } // namespace
 } // namespace lumi::transitions

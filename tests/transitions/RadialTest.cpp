@@ -1,7 +1,7 @@
 // The radial sweeps: unit counts from the border walk, where the hands start and which way they turn,
-// that every pixel is swept before the run's last unit (hard and soft edges, one to four hands), that
-// frames skipping units show exactly what a unit-by-unit run shows, and every catalogue row at
-// ordinary and degenerate sizes.
+// that some unit's slice holds every pixel (hard and soft edges, one to four hands), and that frames
+// skipping units show exactly what a unit-by-unit run shows. Its catalogue rows run in
+// CatalogueRowsTest.
 #include "TransitionTestSupport.h"
 
 #include "transitions/Radial.h"
@@ -173,25 +173,6 @@ TEST(Radial, HandsStartWhereTheirSubStyleSays) {
     EXPECT_LT(at(edge, W - 1, 0), at(edge, W - 1, H - 1));
     EXPECT_GE(at(edge, 0, H - 1), edge.units - 3);
 }
-
-class RadialRows : public ::testing::TestWithParam<int> {};
-
-TEST_P(RadialRows, AnimateAndEndOnTheNewPicture) {
-    test::VirtualClockScope clock;
-    const quint8 number = quint8(GetParam());
-    for (const int smoothing : {0, 2}) {
-        const test::RecordedRun run = test::runRow(number, {160, 120}, 400, 30, smoothing);
-        EXPECT_GE(test::distinctFrames(run), 3) << int(number);
-        EXPECT_EQ(run.finalScreen, test::newPicture(160, 120)) << int(number);
-        for (const QSize size : {QSize(1, 1), QSize(2, 1), QSize(1, 3), QSize(6, 4), QSize(5, 9)}) {
-            const test::RecordedRun tiny = test::runRow(number, size, 400, 30, smoothing, true);
-            EXPECT_EQ(tiny.finalScreen, test::newPicture(size.width(), size.height()))
-                << int(number) << " " << size.width() << "x" << size.height();
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Catalogue, RadialRows, ::testing::Range(71, 150));
 
 } // namespace
 } // namespace lumi::transitions
