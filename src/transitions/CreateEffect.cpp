@@ -2,12 +2,15 @@
 
 #include "transitions/Blend.h"
 #include "transitions/Circle.h"
+#include "transitions/Diagonal.h"
 #include "transitions/Drip.h"
 #include "transitions/FlickerFree.h"
 #include "transitions/Float.h"
 #include "transitions/Fuse.h"
+#include "transitions/Interlaced.h"
 #include "transitions/Pan.h"
 #include "transitions/Push.h"
+#include "transitions/Radial.h"
 #include "transitions/Roll.h"
 #include "transitions/Slide.h"
 #include "transitions/Waterfall.h"
@@ -36,9 +39,12 @@ std::unique_ptr<TTransitionEffect> makeCut(const EffectContext&) { return std::m
 
 std::unique_ptr<TTransitionEffect> makeBlend(const EffectContext&) { return std::make_unique<TBlendTransition>(); }
 
-std::unique_ptr<TTransitionEffect> makeCircle(const EffectContext& c) {
-    auto effect = std::make_unique<TCircleTransition>();
-    effect->Reversed = c.settings.Reversed;
+// The masked shapes take the smoothing and the row's style; all but the interlaced lines the reversal.
+template <typename Effect, bool Reversible = true>
+std::unique_ptr<TTransitionEffect> makeShape(const EffectContext& c) {
+    auto effect = std::make_unique<Effect>();
+    if constexpr (Reversible)
+        effect->Reversed = c.settings.Reversed;
     effect->setSmoothingLevel(c.settings.Smoothing);
     effect->setStyle(c.row.style);
     effect->setSubStyle(c.row.subStyle);
@@ -110,16 +116,16 @@ std::unique_ptr<TTransitionEffect> makeZoom(const EffectContext& c) {
 constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttBlend, makeBlend},
     {ttBlock, nullptr},
-    {ttCircle, makeCircle},
-    {ttDiagonal, nullptr},
+    {ttCircle, makeShape<TCircleTransition>},
+    {ttDiagonal, makeShape<TDiagonalTransition>},
     {ttDrip, makeReversedInDirection<TDripTransition>},
     {ttFlickerFree, makeCut},
     {ttFuse, makeFuse},
     {ttPush, makeReversedInDirection<TPushTransition>},
-    {ttRadial, nullptr},
+    {ttRadial, makeShape<TRadialTransition>},
     {ttSlide, makeSlide},
     {ttWipe, nullptr},
-    {ttInterlaced, nullptr},
+    {ttInterlaced, makeShape<TInterlacedTransition, false>},
     {ttRoll, makeRoll},
     {ttWaterfall, makeWaterfall},
     {ttPan, makePan},
