@@ -14,9 +14,7 @@ int* g_argc = nullptr;
 char** g_argv = nullptr;
 
 bool platformChosen() { return qEnvironmentVariableIsSet("QT_QPA_PLATFORM"); }
-bool displayPresent() {
-    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-}
+bool displayPresent() { return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"); }
 // A real screen to ask for its resolution: not the offscreen or minimal platforms, which have none.
 bool realScreen() {
     if (platformChosen()) {
@@ -26,7 +24,8 @@ bool realScreen() {
     return displayPresent();
 }
 void useOffscreenUnlessChosen() {
-    if (!platformChosen()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!platformChosen())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 } // namespace
@@ -50,11 +49,13 @@ std::unique_ptr<QCoreApplication> startApplication(QtNeeds needs, bool headless)
             app = std::make_unique<QCoreApplication>(*g_argc, g_argv);
         break;
     case QtNeeds::Drawing:
-        if (!displayPresent()) useOffscreenUnlessChosen();
+        if (!displayPresent())
+            useOffscreenUnlessChosen();
         app = std::make_unique<QGuiApplication>(*g_argc, g_argv);
         break;
     case QtNeeds::Windows:
-        if (headless || !displayPresent()) useOffscreenUnlessChosen();
+        if (headless || !displayPresent())
+            useOffscreenUnlessChosen();
         platform::setHeadlessRequested(headless);
         app = std::make_unique<QApplication>(*g_argc, g_argv);
         break;

@@ -20,7 +20,8 @@ constexpr int kLineWidth = 100;
 // "-o, --output OUT" in the help; "-o OUT" in messages and the usage.
 QString label(const Option& o, bool withAliases) {
     QStringList names{o.name};
-    if (withAliases) names += o.aliases;
+    if (withAliases)
+        names += o.aliases;
     // Short names first: "-o, --output".
     std::stable_sort(names.begin(), names.end(),
                      [](const QString& a, const QString& b) { return !a.startsWith(u"--") && b.startsWith(u"--"); });
@@ -30,7 +31,8 @@ QString label(const Option& o, bool withAliases) {
 
 QString usageItem(const Option& o) {
     QString item = label(o, false);
-    if (o.repeated) item += QStringLiteral("...");
+    if (o.repeated)
+        item += QStringLiteral("...");
     return o.mandatory ? item : u'[' + item + u']';
 }
 
@@ -49,38 +51,45 @@ Option&& Option::alias(QString other) && {
 
 std::optional<qint64> parseInteger(const QString& text, qint64 min, qint64 max) {
     static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!digits.match(text).hasMatch()) return std::nullopt;
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
     bool ok = false;
     const qint64 value = text.toLongLong(&ok); // false on overflow
-    if (!ok || value < min || value > max) return std::nullopt;
+    if (!ok || value < min || value > max)
+        return std::nullopt;
     return value;
 }
 
 std::optional<double> parseNumber(const QString& text, double min, double max) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < min || value > max) return std::nullopt;
+    if (!ok || !std::isfinite(value) || value < min || value > max)
+        return std::nullopt;
     return value;
 }
 
 std::optional<QSize> parseSize(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral("^([0-9]+)[xX]([0-9]+)$"));
     const auto m = pattern.match(text);
-    if (!m.hasMatch()) return std::nullopt;
+    if (!m.hasMatch())
+        return std::nullopt;
     const auto width = parseInteger(m.captured(1), 1, kMaxEdge);
     const auto height = parseInteger(m.captured(2), 1, kMaxEdge);
-    if (!width || !height || !platform::image::pictureSizeAllowed(*width, *height)) return std::nullopt;
+    if (!width || !height || !platform::image::pictureSizeAllowed(*width, *height))
+        return std::nullopt;
     return QSize(int(*width), int(*height));
 }
 
 std::optional<std::vector<qint64>> parseIntegers(const QString& text, QChar separator, int count, qint64 min,
                                                  qint64 max) {
     const QStringList parts = text.split(separator);
-    if (count > 0 && parts.size() != count) return std::nullopt;
+    if (count > 0 && parts.size() != count)
+        return std::nullopt;
     std::vector<qint64> values;
     for (const QString& part : parts) {
         const auto value = parseInteger(part.trimmed(), min, max);
-        if (!value) return std::nullopt;
+        if (!value)
+            return std::nullopt;
         values.push_back(*value);
     }
     return values;
@@ -92,9 +101,7 @@ QString integerRange(qint64 min, qint64 max) {
     return QStringLiteral("a whole number from %1 to %2").arg(min).arg(max);
 }
 
-QString numberRange(double min, double max) {
-    return QStringLiteral("a number from %1 to %2").arg(min).arg(max);
-}
+QString numberRange(double min, double max) { return QStringLiteral("a number from %1 to %2").arg(min).arg(max); }
 
 Option custom(QString name, QString valueName, QString help, std::function<QString(const QString&)> take) {
     Option o;
@@ -164,28 +171,34 @@ CommandLine::Outcome CommandLine::read(const QStringList& args) const {
     auto error = [](QString text) { return Outcome{Outcome::Error, std::move(text)}; };
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if (arg == u"--help" || arg == u"-h") return {Outcome::Help, {}};
+        if (arg == u"--help" || arg == u"-h")
+            return {Outcome::Help, {}};
         size_t k = 0;
         QString value = arg;
         if (arg.startsWith(u'-') && arg.size() > 1) {
-            while (k < m_options.size() && (m_options[k].isPositional() ||
-                                            (m_options[k].name != arg && !m_options[k].aliases.contains(arg))))
+            while (k < m_options.size() &&
+                   (m_options[k].isPositional() || (m_options[k].name != arg && !m_options[k].aliases.contains(arg))))
                 ++k;
-            if (k == m_options.size()) return error(QStringLiteral("unknown option '%1'").arg(arg));
+            if (k == m_options.size())
+                return error(QStringLiteral("unknown option '%1'").arg(arg));
             if (m_options[k].valueName.isEmpty()) {
                 value.clear();
             } else {
-                if (i + 1 >= args.size()) return error(QStringLiteral("%1 wants a value").arg(arg));
+                if (i + 1 >= args.size())
+                    return error(QStringLiteral("%1 wants a value").arg(arg));
                 value = args[++i];
             }
         } else {
             while (positional < m_options.size() && !m_options[positional].isPositional())
                 ++positional;
-            if (positional == m_options.size()) return error(QStringLiteral("unexpected argument '%1'").arg(arg));
+            if (positional == m_options.size())
+                return error(QStringLiteral("unexpected argument '%1'").arg(arg));
             k = positional;
-            if (!m_options[k].repeated) ++positional;
+            if (!m_options[k].repeated)
+                ++positional;
         }
-        if (QString problem = m_options[k].take(value); !problem.isEmpty()) return error(std::move(problem));
+        if (QString problem = m_options[k].take(value); !problem.isEmpty())
+            return error(std::move(problem));
         given[k] = true;
     }
     for (size_t k = 0; k < m_options.size(); ++k) {
@@ -239,7 +252,8 @@ QString CommandLine::help() const {
     entries.emplace_back(QStringLiteral("-h, --help"), QStringLiteral("show this help"));
     int column = 0;
     for (const auto& [name, _] : entries)
-        if (name.size() + 4 <= kHelpColumn) column = std::max(column, int(name.size()) + 4);
+        if (name.size() + 4 <= kHelpColumn)
+            column = std::max(column, int(name.size()) + 4);
     const QString indent(column, u' ');
     for (const auto& [name, description] : entries) {
         QString entry = QStringLiteral("  ") + name;

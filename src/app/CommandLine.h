@@ -68,20 +68,15 @@ Option size(QString name, std::optional<QSize>& target, QString help);
 Option custom(QString name, QString valueName, QString help, std::function<QString(const QString&)> take);
 
 namespace detail {
-template <typename T> struct Unwrapped {
-    using type = T;
-};
-template <typename T> struct Unwrapped<std::optional<T>> {
-    using type = T;
-};
+template <typename T> struct Unwrapped { using type = T; };
+template <typename T> struct Unwrapped<std::optional<T>> { using type = T; };
 inline QString wants(const QString& name, const QString& what, const QString& value) {
     return QStringLiteral("%1 wants %2, not '%3'").arg(name, what, value);
 }
 } // namespace detail
 
 // A whole number into `target` (an integer type, or a std::optional of one), from `min` to `max`.
-template <typename T>
-Option integer(QString name, QString valueName, T& target, qint64 min, qint64 max, QString help) {
+template <typename T> Option integer(QString name, QString valueName, T& target, qint64 min, qint64 max, QString help) {
     using Value = typename detail::Unwrapped<T>::type;
     static_assert(std::is_integral_v<Value>);
     min = std::max<qint64>(min, qint64(std::numeric_limits<Value>::min()));
@@ -89,7 +84,8 @@ Option integer(QString name, QString valueName, T& target, qint64 min, qint64 ma
         max = std::min<qint64>(max, qint64(std::numeric_limits<Value>::max()));
     return custom(name, valueName, std::move(help), [name, &target, min, max](const QString& value) {
         const auto parsed = parseInteger(value, min, max);
-        if (!parsed) return detail::wants(name, integerRange(min, max), value);
+        if (!parsed)
+            return detail::wants(name, integerRange(min, max), value);
         target = Value(*parsed);
         return QString();
     });
@@ -99,7 +95,8 @@ Option integer(QString name, QString valueName, T& target, qint64 min, qint64 ma
 template <typename T> Option number(QString name, QString valueName, T& target, double min, double max, QString help) {
     return custom(name, valueName, std::move(help), [name, &target, min, max](const QString& value) {
         const auto parsed = parseNumber(value, min, max);
-        if (!parsed) return detail::wants(name, numberRange(min, max), value);
+        if (!parsed)
+            return detail::wants(name, numberRange(min, max), value);
         target = *parsed;
         return QString();
     });

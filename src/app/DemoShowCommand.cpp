@@ -79,10 +79,12 @@ QImage demoPicture(const DemoSlide& d, int index) {
 int demoShowCommand(const QStringList& args) {
     QString out;
     QString release = QStringLiteral("8.4");
-    const CommandLine line("demo-show", "Writes the built-in demo show: its pictures and OUTDIR/demo.bld.",
-                           {text("OUTDIR", {}, out, "the folder to write to").required("where to? (lumi demo-show OUTDIR)"),
-                            text("--release", "R", release, "the release whose layout to write (default 8.4)")});
-    if (const auto status = line.parse(args)) return *status;
+    const CommandLine line(
+        "demo-show", "Writes the built-in demo show: its pictures and OUTDIR/demo.bld.",
+        {text("OUTDIR", {}, out, "the folder to write to").required("where to? (lumi demo-show OUTDIR)"),
+         text("--release", "R", release, "the release whose layout to write (default 8.4)")});
+    if (const auto status = line.parse(args))
+        return *status;
     const auto app = startApplication(QtNeeds::Drawing);
     if (!findRelease(release))
         return line.fail(QStringLiteral("unknown release '%1'").arg(release));

@@ -23,10 +23,12 @@ int infoCommand(const QStringList& args) {
                             flag("--json", json, "print the whole show model as one JSON object"),
                             integer("--dpi", "N", dpi, 1, 10000,
                                     "convert stored twips at N dots per inch (default: the screen's, or 96)")});
-    if (const auto status = line.parse(args)) return *status;
+    if (const auto status = line.parse(args))
+        return *status;
     // The screen is asked only for its resolution.
     const auto app = startApplication(dpi ? QtNeeds::Core : QtNeeds::Screen);
-    if (dpi) overrideDpi(*dpi);
+    if (dpi)
+        overrideDpi(*dpi);
 
     gfx::ImageList thumbnails;
     show::TSlideShow slideShow(nullptr, &thumbnails);

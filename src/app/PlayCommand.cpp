@@ -4,10 +4,10 @@
 #include "app/Commands.h"
 
 #include "launcher/Launch.h"
+#include "platform/qt/QtMessageSink.h"
 #include "player/KeyScript.h"
 #include "player/PlayerCommandLine.h"
 #include "player/ZipComponentAccess.h"
-#include "platform/qt/QtMessageSink.h"
 #include "show/SlideShow.h"
 
 #include <QFileInfo>
@@ -63,8 +63,7 @@ int playCommand(const QStringList& args) {
     launcher::LaunchSettings settings;
     player::PlayerOptions options;
     const CommandLine line(
-        "play",
-        "Plays a packaged program, a zip archive holding a show, or a show file with its media beside it.",
+        "play", "Plays a packaged program, a zip archive holding a show, or a show file with its media beside it.",
         {text("PATH", {}, path, "what to play").required("what to play? (lumi play PATH)"),
          custom("--password", "P", "the password of archives encrypted with another one",
                 [&settings](const QString& value) {
@@ -83,18 +82,21 @@ int playCommand(const QStringList& args) {
                 "Menu:Back Menu:Forward Menu:Pause Menu:Stop Menu:GoTo Resume Abort GoTo:N GoTo:Cancel)",
                 [&options](const QString& value) {
                     QString error;
-                    if (!player::parseKeyScript(value, error)) return QStringLiteral("--keys: %1").arg(error);
+                    if (!player::parseKeyScript(value, error))
+                        return QStringLiteral("--keys: %1").arg(error);
                     options.keys = value;
                     return QString();
                 }),
          integer("--until", "MS", options.untilMs, 0, std::numeric_limits<qint64>::max(),
                  "headless: stop the show at virtual time MS")});
-    if (const auto status = line.parse(args)) return *status;
-    const bool headlessOnly = !options.framesDir.isEmpty() || !options.traceFile.isEmpty() ||
-                              !options.keys.isEmpty() || options.untilMs >= 0 || options.size || options.fps;
+    if (const auto status = line.parse(args))
+        return *status;
+    const bool headlessOnly = !options.framesDir.isEmpty() || !options.traceFile.isEmpty() || !options.keys.isEmpty() ||
+                              options.untilMs >= 0 || options.size || options.fps;
     if (headlessOnly && !options.headless)
         return line.fail("--size, --frames, --fps, --trace, --keys and --until need --headless");
-    if (!QFileInfo(path).isFile()) return line.fail(QStringLiteral("%1: no such file").arg(path));
+    if (!QFileInfo(path).isFile())
+        return line.fail(QStringLiteral("%1: no such file").arg(path));
     const auto app = startApplication(QtNeeds::Windows, options.headless);
     settings.player = showPlayer(options);
     InstalledMessageSink sink;

@@ -82,8 +82,11 @@ int renderCommand(const QStringList& args) {
          app::size("--size", size, "the screen size to compose for (default 1280x960)"),
          integer("--dpi", "N", dpi, 1, 10000, "convert stored twips and font sizes at N dots per inch (default 96)"),
          text("--password", "P", password, "the password of encrypted archive entries (default: the built-in one)"),
-         text("-o", "OUT.png", out, "where to write the picture").alias("--output").required("where to? (-o OUT.png)")});
-    if (const auto status = line.parse(args)) return *status;
+         text("-o", "OUT.png", out, "where to write the picture")
+             .alias("--output")
+             .required("where to? (-o OUT.png)")});
+    if (const auto status = line.parse(args))
+        return *status;
     const auto app = startApplication(QtNeeds::Drawing);
     overrideDpi(dpi);
 
@@ -116,7 +119,10 @@ int renderCommand(const QStringList& args) {
     slideShow.NumberSlides();
     if (slide >= slideShow.count())
         return line.fail(QStringLiteral("%1: the show has %2 slides (0 to %3), not slide %4")
-                              .arg(path).arg(slideShow.count()).arg(slideShow.count() - 1).arg(slide));
+                             .arg(path)
+                             .arg(slideShow.count())
+                             .arg(slideShow.count() - 1)
+                             .arg(slide));
     QImage picture;
     try {
         picture = render::RenderSlide(slideShow, slide, size);

@@ -106,7 +106,7 @@ int transitionCommand(const QStringList& args) {
          app::size("--size", size, "frame size (default 640x480)"),
          integer("--ms", "M", milliseconds, 0, INT_MAX, "duration in milliseconds (default 3000)"),
          app::number("--fps", "F", fps, 0.01, 10000,
-                "frames per second of the simulated display: each frame costs 1000/F ms (default 60)"),
+                     "frames per second of the simulated display: each frame costs 1000/F ms (default 60)"),
          custom("--set", "F=V,...",
                 "transition settings by name: Reversed=1, Direction=tedDown, Smoothing=3,\n"
                 "PassSetting=teTwoPasses, Pass2SolidColor=0xFF0000, BlockWidth=40, ...\n"
@@ -121,14 +121,16 @@ int transitionCommand(const QStringList& args) {
          custom("--only", "I,J,...", "write only these frame numbers",
                 [&only](const QString& value) {
                     const auto frames = parseIntegers(value, u',', 0, 1, INT_MAX);
-                    if (!frames) return QStringLiteral("--only wants frame numbers, not '%1'").arg(value);
+                    if (!frames)
+                        return QStringLiteral("--only wants frame numbers, not '%1'").arg(value);
                     only.insert(frames->begin(), frames->end());
                     return QString();
                 }),
          text("--trace", "FILE", tracePath,
               "write one JSON line per presented frame: frame, t (ms), pass, position, step, units"),
          text("-o", "DIR", outDir, "the folder for the frames").required()});
-    if (const auto status = line.parse(args)) return *status;
+    if (const auto status = line.parse(args))
+        return *status;
     const auto app = startApplication(QtNeeds::Core);
 
     show::TTransition transition;

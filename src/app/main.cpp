@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
     for (const Command& c : kCommands)
-        if (name == QLatin1String(c.name)) return c.run(args);
+        if (name == QLatin1String(c.name))
+            return c.run(args);
     lumi::app::fail(QString(), QStringLiteral("unknown command '%1' (lumi --help lists them)").arg(name));
     return 1;
 }

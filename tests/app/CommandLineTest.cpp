@@ -86,12 +86,10 @@ struct Sample {
     std::optional<QSize> size;
     CommandLine line{"try",
                      "Tries the layer.",
-                     {text("PATH", {}, path, "the file").required("which file?"),
-                      rest("MEDIA", media, "more files"),
+                     {text("PATH", {}, path, "the file").required("which file?"), rest("MEDIA", media, "more files"),
                       flag("--json", json, "as JSON"),
                       integer("--level", "N", level, 1, 9, "how much\nof it").alias("-l"),
-                      app::size("--size", size, "how large"),
-                      text("-o", "OUT", out, "where to").required()}};
+                      app::size("--size", size, "how large"), text("-o", "OUT", out, "where to").required()}};
 };
 
 TEST(CommandLine, ReadsPositionalsInOrderAndOptionsAnywhere) {
@@ -148,13 +146,14 @@ TEST(CommandLine, HelpComesBeforeTheChecksAndListsEveryEntry) {
     EXPECT_EQ(lines[0], "usage: lumi try PATH [MEDIA...] [--json] [--level N] [--size WxH] -o OUT");
     EXPECT_TRUE(lines.contains("Tries the layer."));
     // One entry per option, aliases named, continuation lines in the help column.
-    const QStringList entries{"  PATH", "  MEDIA", "  --json", "  -l, --level N", "  --size WxH", "  -o OUT",
-                              "  -h, --help"};
+    const QStringList entries{"  PATH",       "  MEDIA",  "  --json",    "  -l, --level N",
+                              "  --size WxH", "  -o OUT", "  -h, --help"};
     for (const QString& entry : entries)
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(entry + ' '); }),
-                  1)
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(entry + ' '); }), 1)
             << entry.toStdString();
-    const auto level = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.contains("how much"); });
+    const auto level =
+        std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.contains("how much"); });
     ASSERT_NE(level, lines.end());
     EXPECT_EQ((level + 1)->indexOf("of it"), level->indexOf("how much"));
 }

@@ -57,7 +57,8 @@ TEST_F(InfoCommand, PrintsOneLinePerSlideForPeople) {
 }
 
 TEST_F(InfoCommand, JsonUsesTheModelsNames) {
-    const LumiRun r = runLumi({QStringLiteral("info"), m_path, QStringLiteral("--json"), QStringLiteral("--dpi"), QStringLiteral("120")});
+    const LumiRun r = runLumi(
+        {QStringLiteral("info"), m_path, QStringLiteral("--json"), QStringLiteral("--dpi"), QStringLiteral("120")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     QJsonParseError error;
     const QJsonObject show = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();

@@ -65,7 +65,8 @@ TEST_F(TransitionCommand, RefusesWhatItCannotDo) {
     const Case cases[] = {
         {{"171", "--from", "a.png", "--to", "b.png", "-o", "x"}, "not a transition number"},
         {{"0", "--from", "a.png", "--to", "b.png", "--set", "Colour=3", "-o", "x"}, "no transition field 'Colour'"},
-        {{"0", "--from", "a.png", "--to", "b.png", "--set", "Direction=sideways", "-o", "x"}, "not a value for Direction"},
+        {{"0", "--from", "a.png", "--to", "b.png", "--set", "Direction=sideways", "-o", "x"},
+         "not a value for Direction"},
         {{"0", "--from", "missing.png", "--to", "b.png", "-o", "x"}, "missing.png"},
         {{"0", "--from", "a.png", "--to", "b.png", "--size", "0x5", "-o", "x"}, "--size"},
         // Frame costs of 1000/F ms that overflow a 64-bit count of microseconds, or are no number.

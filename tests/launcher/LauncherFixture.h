@@ -115,9 +115,11 @@ protected:
             for (int i = 0; i < show.count(); ++i)
                 played.slideFiles.append(show.slide(i)->FileName);
             played.withZip = zip != nullptr;
-            if (zip) played.folderFiles = filesIn(zip->ExtrBaseDir());
+            if (zip)
+                played.folderFiles = filesIn(zip->ExtrBaseDir());
             played.fonts = launcher::installedShowFonts();
-            if (duringPlay) duringPlay(show, zip);
+            if (duringPlay)
+                duringPlay(show, zip);
             return 0;
         };
         s.player.unloadSoundLibrary = [this] { ++soundUnloads; };

@@ -31,7 +31,8 @@ LumiRun runLumi(const QStringList& args, const QString& folder, const QProcessEn
     EXPECT_FALSE(program.isEmpty()) << "LUMI_BINARY names the program under test";
     QProcess p;
     p.setProcessEnvironment(environment);
-    if (!folder.isEmpty()) p.setWorkingDirectory(folder);
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
     p.start(program, args);
     EXPECT_TRUE(p.waitForFinished(120000)) << args.join(u' ').toStdString();
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
