@@ -14,10 +14,12 @@
 //     if (const auto status = line.parse(args)) return *status; // the help was shown, or an error
 //
 // Adding an option is one entry in the table. A name without a leading '-' is a positional argument,
-// taken in table order. `--help` and `-h` are always there; the help is made from the table.
+// taken in table order. `--help` and `-h` are always there; the help is made from the table. The table
+// holds references to the variables: they outlive the CommandLine.
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <optional>
