@@ -14,7 +14,9 @@ int* g_argc = nullptr;
 char** g_argv = nullptr;
 
 bool platformChosen() { return qEnvironmentVariableIsSet("QT_QPA_PLATFORM"); }
-bool displayPresent() { return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"); }
+bool displayPresent() {
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
 // A real screen to ask for its resolution: not the offscreen or minimal platforms, which have none.
 bool realScreen() {
     if (platformChosen()) {

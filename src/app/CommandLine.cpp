@@ -23,8 +23,9 @@ QString label(const Option& o, bool withAliases) {
     if (withAliases)
         names += o.aliases;
     // Short names first: "-o, --output".
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return !a.startsWith(u"--") && b.startsWith(u"--"); });
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return !a.startsWith(u"--") && b.startsWith(u"--");
+    });
     const QString joined = names.join(QStringLiteral(", "));
     return o.valueName.isEmpty() ? joined : joined + u' ' + o.valueName;
 }
@@ -101,7 +102,9 @@ QString integerRange(qint64 min, qint64 max) {
     return QStringLiteral("a whole number from %1 to %2").arg(min).arg(max);
 }
 
-QString numberRange(double min, double max) { return QStringLiteral("a number from %1 to %2").arg(min).arg(max); }
+QString numberRange(double min, double max) {
+    return QStringLiteral("a number from %1 to %2").arg(min).arg(max);
+}
 
 Option custom(QString name, QString valueName, QString help, std::function<QString(const QString&)> take) {
     Option o;
@@ -177,7 +180,8 @@ CommandLine::Outcome CommandLine::read(const QStringList& args) const {
         QString value = arg;
         if (arg.startsWith(u'-') && arg.size() > 1) {
             while (k < m_options.size() &&
-                   (m_options[k].isPositional() || (m_options[k].name != arg && !m_options[k].aliases.contains(arg))))
+                   (m_options[k].isPositional() ||
+                    (m_options[k].name != arg && !m_options[k].aliases.contains(arg))))
                 ++k;
             if (k == m_options.size())
                 return error(QStringLiteral("unknown option '%1'").arg(arg));
@@ -204,8 +208,9 @@ CommandLine::Outcome CommandLine::read(const QStringList& args) const {
     for (size_t k = 0; k < m_options.size(); ++k) {
         const Option& o = m_options[k];
         if (o.mandatory && !given[k])
-            return error(!o.missing.isEmpty() ? o.missing
-                                              : QStringLiteral("%1 is needed; %2").arg(label(o, false), usage()));
+            return error(!o.missing.isEmpty()
+                             ? o.missing
+                             : QStringLiteral("%1 is needed; %2").arg(label(o, false), usage()));
     }
     return {};
 }

@@ -78,7 +78,8 @@ inline QString wants(const QString& name, const QString& what, const QString& va
 } // namespace detail
 
 // A whole number into `target` (an integer type, or a std::optional of one), from `min` to `max`.
-template <typename T> Option integer(QString name, QString valueName, T& target, qint64 min, qint64 max, QString help) {
+template <typename T>
+Option integer(QString name, QString valueName, T& target, qint64 min, qint64 max, QString help) {
     using Value = typename detail::Unwrapped<T>::type;
     static_assert(std::is_integral_v<Value>);
     min = std::max<qint64>(min, qint64(std::numeric_limits<Value>::min()));
@@ -94,7 +95,8 @@ template <typename T> Option integer(QString name, QString valueName, T& target,
 }
 
 // A finite number into `target` (double, or std::optional<double>), from `min` to `max`.
-template <typename T> Option number(QString name, QString valueName, T& target, double min, double max, QString help) {
+template <typename T>
+Option number(QString name, QString valueName, T& target, double min, double max, QString help) {
     return custom(name, valueName, std::move(help), [name, &target, min, max](const QString& value) {
         const auto parsed = parseNumber(value, min, max);
         if (!parsed)

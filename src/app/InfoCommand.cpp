@@ -16,13 +16,14 @@ int infoCommand(const QStringList& args) {
     QString path;
     bool json = false;
     std::optional<int> dpi;
-    const CommandLine line("info",
-                           "Loads a show file and prints what it holds: the release, loop and cursor settings,\n"
-                           "the design size and one line per slide.",
-                           {text("PATH", {}, path, "the show file").required("which show file? (lumi info PATH)"),
-                            flag("--json", json, "print the whole show model as one JSON object"),
-                            integer("--dpi", "N", dpi, 1, 10000,
-                                    "convert stored twips at N dots per inch (default: the screen's, or 96)")});
+    const CommandLine line(
+        "info",
+        "Loads a show file and prints what it holds: the release, loop and cursor settings,\n"
+        "the design size and one line per slide.",
+        {text("PATH", {}, path, "the show file").required("which show file? (lumi info PATH)"),
+         flag("--json", json, "print the whole show model as one JSON object"),
+         integer("--dpi", "N", dpi, 1, 10000,
+                 "convert stored twips at N dots per inch (default: the screen's, or 96)")});
     if (const auto status = line.parse(args))
         return *status;
     // The screen is asked only for its resolution.

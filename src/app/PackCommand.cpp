@@ -134,13 +134,14 @@ bool writePlayer(const QString& out, const QString& archivePath, QString* error)
 
 int packCommand(const QStringList& args) {
     PackOptions options;
-    const CommandLine line(kCommand,
-                           "Writes OUT, a player that carries the show: this program with the show file and its media\n"
-                           "attached. Without MEDIA, every file the show refers to that lies beside it goes in.",
-                           {text("SHOW", {}, options.show, "the show file").required(),
-                            rest("MEDIA", options.media, "the files to store beside it"),
-                            text("-o", "OUT", options.out, "the player to write").alias("--output").required(),
-                            text("--password", "P", options.password, "encrypt the entries with P")});
+    const CommandLine line(
+        kCommand,
+        "Writes OUT, a player that carries the show: this program with the show file and its media\n"
+        "attached. Without MEDIA, every file the show refers to that lies beside it goes in.",
+        {text("SHOW", {}, options.show, "the show file").required(),
+         rest("MEDIA", options.media, "the files to store beside it"),
+         text("-o", "OUT", options.out, "the player to write").alias("--output").required(),
+         text("--password", "P", options.password, "encrypt the entries with P")});
     if (const auto status = line.parse(args))
         return *status;
     const auto app = startApplication(QtNeeds::Core);

@@ -63,7 +63,8 @@ int playCommand(const QStringList& args) {
     launcher::LaunchSettings settings;
     player::PlayerOptions options;
     const CommandLine line(
-        "play", "Plays a packaged program, a zip archive holding a show, or a show file with its media beside it.",
+        "play",
+        "Plays a packaged program, a zip archive holding a show, or a show file with its media beside it.",
         {text("PATH", {}, path, "what to play").required("what to play? (lumi play PATH)"),
          custom("--password", "P", "the password of archives encrypted with another one",
                 [&settings](const QString& value) {
@@ -74,8 +75,10 @@ int playCommand(const QStringList& args) {
          app::size("--size", options.size, "headless screen size (default: the display's)"),
          text("--frames", "DIR", options.framesDir, "headless: write presented frames to DIR as PNG"),
          integer("--every", "N", options.every, 1, INT_MAX, "... only every Nth frame (default 1)"),
-         integer("--fps", "F", options.fps, 1, 1000, "headless: each presented frame costs 1000/F ms of virtual time"),
-         text("--trace", "FILE", options.traceFile, "headless: one JSON line per event (- for standard output)"),
+         integer("--fps", "F", options.fps, 1, 1000,
+                 "headless: each presented frame costs 1000/F ms of virtual time"),
+         text("--trace", "FILE", options.traceFile,
+              "headless: one JSON line per event (- for standard output)"),
          custom("--keys", "SCRIPT",
                 "headless: input at virtual times, e.g. \"4000:Right,9000:Space,9500:Esc\"\n"
                 "(Right Left Enter Backspace Space P Pause Esc F1 NumPad1 Click RightClick\n"
@@ -91,8 +94,8 @@ int playCommand(const QStringList& args) {
                  "headless: stop the show at virtual time MS")});
     if (const auto status = line.parse(args))
         return *status;
-    const bool headlessOnly = !options.framesDir.isEmpty() || !options.traceFile.isEmpty() || !options.keys.isEmpty() ||
-                              options.untilMs >= 0 || options.size || options.fps;
+    const bool headlessOnly = !options.framesDir.isEmpty() || !options.traceFile.isEmpty() ||
+                              !options.keys.isEmpty() || options.untilMs >= 0 || options.size || options.fps;
     if (headlessOnly && !options.headless)
         return line.fail("--size, --frames, --fps, --trace, --keys and --until need --headless");
     if (!QFileInfo(path).isFile())

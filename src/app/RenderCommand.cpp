@@ -80,8 +80,10 @@ int renderCommand(const QStringList& args) {
          integer("--slide", "N", slide, 0, INT_MAX, "the slide, 0-based in show order")
              .required("which slide? (--slide N, 0-based)"),
          app::size("--size", size, "the screen size to compose for (default 1280x960)"),
-         integer("--dpi", "N", dpi, 1, 10000, "convert stored twips and font sizes at N dots per inch (default 96)"),
-         text("--password", "P", password, "the password of encrypted archive entries (default: the built-in one)"),
+         integer("--dpi", "N", dpi, 1, 10000,
+                 "convert stored twips and font sizes at N dots per inch (default 96)"),
+         text("--password", "P", password,
+              "the password of encrypted archive entries (default: the built-in one)"),
          text("-o", "OUT.png", out, "where to write the picture")
              .alias("--output")
              .required("where to? (-o OUT.png)")});

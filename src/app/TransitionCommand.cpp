@@ -96,7 +96,8 @@ int transitionCommand(const QStringList& args) {
         {custom("N", {}, "the transition's row in the catalogue",
                 [&number](const QString& value) {
                     number = parseInteger(value, 0, show::RandomTransitionNumber);
-                    if (!number || (*number >= show::CatalogueSize && *number != show::RandomTransitionNumber))
+                    if (!number ||
+                        (*number >= show::CatalogueSize && *number != show::RandomTransitionNumber))
                         return QStringLiteral("'%1' is not a transition number (0..170 or 255)").arg(value);
                     return QString();
                 })
@@ -117,7 +118,8 @@ int transitionCommand(const QStringList& args) {
                     settings << value.split(u',', Qt::SkipEmptyParts);
                     return QString();
                 }),
-         integer("--seed", "S", seed, 0, UINT32_MAX, "seed of the random choices (random transition, random styles)"),
+         integer("--seed", "S", seed, 0, UINT32_MAX,
+                 "seed of the random choices (random transition, random styles)"),
          custom("--only", "I,J,...", "write only these frame numbers",
                 [&only](const QString& value) {
                     const auto frames = parseIntegers(value, u',', 0, 1, INT_MAX);

@@ -35,7 +35,8 @@ TEST(CommandLineValues, NumbersAreCheckedForRangeNaNAndOverflow) {
         EXPECT_EQ(parseNumber(c.text, 0.01, 10000), c.number) << c.text;
         EXPECT_EQ(parseInteger(c.text, -5, 1000), c.integer) << c.text;
     }
-    constexpr qint64 lowest = std::numeric_limits<qint64>::min(), highest = std::numeric_limits<qint64>::max();
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min(),
+                     highest = std::numeric_limits<qint64>::max();
     EXPECT_EQ(parseInteger("9223372036854775807", lowest, highest), highest);
     EXPECT_EQ(parseInteger("9223372036854775808", lowest, highest), std::nullopt);
     EXPECT_EQ(parseInteger("-9223372036854775809", lowest, highest), std::nullopt);
@@ -86,15 +87,16 @@ struct Sample {
     std::optional<QSize> size;
     CommandLine line{"try",
                      "Tries the layer.",
-                     {text("PATH", {}, path, "the file").required("which file?"), rest("MEDIA", media, "more files"),
-                      flag("--json", json, "as JSON"),
+                     {text("PATH", {}, path, "the file").required("which file?"),
+                      rest("MEDIA", media, "more files"), flag("--json", json, "as JSON"),
                       integer("--level", "N", level, 1, 9, "how much\nof it").alias("-l"),
                       app::size("--size", size, "how large"), text("-o", "OUT", out, "where to").required()}};
 };
 
 TEST(CommandLine, ReadsPositionalsInOrderAndOptionsAnywhere) {
     Sample s;
-    const auto outcome = s.line.read({"a.bld", "--level", "7", "m1", "--json", "m2", "-o", "x", "--size", "64x48"});
+    const auto outcome =
+        s.line.read({"a.bld", "--level", "7", "m1", "--json", "m2", "-o", "x", "--size", "64x48"});
     ASSERT_EQ(outcome.kind, CommandLine::Outcome::Run) << outcome.error.toStdString();
     EXPECT_EQ(s.path, "a.bld");
     EXPECT_EQ(s.media, (QStringList{"m1", "m2"}));
@@ -149,8 +151,9 @@ TEST(CommandLine, HelpComesBeforeTheChecksAndListsEveryEntry) {
     const QStringList entries{"  PATH",       "  MEDIA",  "  --json",    "  -l, --level N",
                               "  --size WxH", "  -o OUT", "  -h, --help"};
     for (const QString& entry : entries)
-        EXPECT_EQ(
-            std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(entry + ' '); }), 1)
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const QString& l) { return l.startsWith(entry + ' '); }),
+                  1)
             << entry.toStdString();
     const auto level =
         std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.contains("how much"); });

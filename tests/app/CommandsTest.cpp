@@ -17,7 +17,8 @@ TEST(Commands, EveryCommandPrintsItsHelpOnStandardOutput) {
         SCOPED_TRACE(command);
         const LumiRun run = runLumi({command, "--help"});
         EXPECT_EQ(run.status, 0);
-        EXPECT_TRUE(run.out.startsWith(QStringLiteral("usage: lumi %1 ").arg(command))) << run.out.toStdString();
+        EXPECT_TRUE(run.out.startsWith(QStringLiteral("usage: lumi %1 ").arg(command)))
+            << run.out.toStdString();
         EXPECT_TRUE(run.out.contains("-h, --help")) << run.out.toStdString();
         EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     }
@@ -62,8 +63,9 @@ TEST(Commands, InfoAndPackStartNoGui) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove("XDG_RUNTIME_DIR");
     const QString show = dir.filePath("demo.bld");
-    for (const QStringList& args : {QStringList{"info", show}, QStringList{"info", show, "--json", "--dpi", "120"},
-                                    QStringList{"pack", show, "-o", dir.filePath("player")}}) {
+    for (const QStringList& args :
+         {QStringList{"info", show}, QStringList{"info", show, "--json", "--dpi", "120"},
+          QStringList{"pack", show, "-o", dir.filePath("player")}}) {
         const LumiRun run = runLumi(args, {}, env);
         EXPECT_EQ(run.status, 0) << args.join(' ').toStdString();
         EXPECT_TRUE(run.err.isEmpty()) << args.join(' ').toStdString() << ": " << run.err.toStdString();

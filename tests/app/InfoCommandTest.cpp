@@ -57,8 +57,8 @@ TEST_F(InfoCommand, PrintsOneLinePerSlideForPeople) {
 }
 
 TEST_F(InfoCommand, JsonUsesTheModelsNames) {
-    const LumiRun r = runLumi(
-        {QStringLiteral("info"), m_path, QStringLiteral("--json"), QStringLiteral("--dpi"), QStringLiteral("120")});
+    const LumiRun r = runLumi({QStringLiteral("info"), m_path, QStringLiteral("--json"),
+                               QStringLiteral("--dpi"), QStringLiteral("120")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     QJsonParseError error;
     const QJsonObject show = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
@@ -91,7 +91,8 @@ TEST_F(InfoCommand, FailuresGoToStandardErrorWithStatusOne) {
     const LumiRun missing = runLumi({QStringLiteral("info"), QStringLiteral("/x/y.sho")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.out.isEmpty());
-    EXPECT_TRUE(missing.err.contains("Slide Show file /x/y.sho cannot be found.")) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains("Slide Show file /x/y.sho cannot be found."))
+        << missing.err.toStdString();
 
     const QString foreign = m_dir.filePath(QStringLiteral("notes.txt"));
     lumi::test::writeFile(foreign, QByteArray(60, 'a'));
@@ -111,7 +112,8 @@ TEST_F(InfoCommand, FailuresGoToStandardErrorWithStatusOne) {
     EXPECT_TRUE(cut.err.contains(broken)) << cut.err.toStdString();
 
     EXPECT_EQ(runLumi({QStringLiteral("info")}).status, 1);
-    EXPECT_EQ(runLumi({QStringLiteral("info"), m_path, QStringLiteral("--dpi"), QStringLiteral("abc")}).status, 1);
+    EXPECT_EQ(
+        runLumi({QStringLiteral("info"), m_path, QStringLiteral("--dpi"), QStringLiteral("abc")}).status, 1);
     EXPECT_EQ(runLumi({QStringLiteral("info"), QStringLiteral("--help")}).status, 0);
 }
 

@@ -64,7 +64,8 @@ TEST_F(TransitionCommand, RefusesWhatItCannotDo) {
     };
     const Case cases[] = {
         {{"171", "--from", "a.png", "--to", "b.png", "-o", "x"}, "not a transition number"},
-        {{"0", "--from", "a.png", "--to", "b.png", "--set", "Colour=3", "-o", "x"}, "no transition field 'Colour'"},
+        {{"0", "--from", "a.png", "--to", "b.png", "--set", "Colour=3", "-o", "x"},
+         "no transition field 'Colour'"},
         {{"0", "--from", "a.png", "--to", "b.png", "--set", "Direction=sideways", "-o", "x"},
          "not a value for Direction"},
         {{"0", "--from", "missing.png", "--to", "b.png", "-o", "x"}, "missing.png"},
@@ -72,7 +73,8 @@ TEST_F(TransitionCommand, RefusesWhatItCannotDo) {
         // Frame costs of 1000/F ms that overflow a 64-bit count of microseconds, or are no number.
         {{"0", "--from", "a.png", "--to", "b.png", "--fps", "nan", "-o", "x"}, "--fps wants a number"},
         {{"0", "--from", "a.png", "--to", "b.png", "--fps", "1e-300", "-o", "x"}, "--fps wants a number"},
-        {{"0", "--from", "a.png", "--to", "b.png", "--ms", "99999999999", "-o", "x"}, "--ms wants a whole number"},
+        {{"0", "--from", "a.png", "--to", "b.png", "--ms", "99999999999", "-o", "x"},
+         "--ms wants a whole number"},
         {{"0", "--from", "a.png", "--to", "b.png"}, "-o"},
     };
     for (const Case& c : cases) {

@@ -7,8 +7,8 @@ using namespace lumi::player;
 
 TEST(KeyScript, ParsesNamesAndTimesSortedByTime) {
     QString error;
-    const auto script =
-        parseKeyScript("9000:Space,4000:Right, 9500:Esc,100:Menu:Back,200:GoTo:7,300:GoTo:Cancel,400:NumPad1", error);
+    const auto script = parseKeyScript(
+        "9000:Space,4000:Right, 9500:Esc,100:Menu:Back,200:GoTo:7,300:GoTo:Cancel,400:NumPad1", error);
     ASSERT_TRUE(script) << error.toStdString();
     ASSERT_EQ(script->size(), 7u);
     EXPECT_EQ((*script)[0].ms, 100);
