@@ -2,8 +2,8 @@
 #include "app/Commands.h"
 
 #include "launcher/Launch.h"
-#include "player/PlayerCommandLine.h"
 #include "player/ZipComponentAccess.h"
+#include "player/window/PlayWithOptions.h"
 #include "platform/qt/QtMessageSink.h"
 #include "show/SlideShow.h"
 

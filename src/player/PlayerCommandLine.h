@@ -1,8 +1,5 @@
 #pragma once
-// The player's options on the command line (`lumi play PATH [options]`) and a run with them: the
-// full-screen window, or the headless host in virtual time with its trace, frames and scripted keys.
-#include "player/PlayShow.h"
-
+// The player's options on the command line (`lumi play PATH [options]`).
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -25,10 +22,5 @@ struct PlayerOptions {
 bool parsePlayerOptions(const QStringList& args, PlayerOptions& options, QString& error);
 // The option lines for the help of `lumi play`.
 const char* playerOptionsHelp();
-
-// Plays `show` from its first slide with the options; returns PlayShow's result, or -1 (after a
-// message on standard error) when an output file cannot be written or the key script is bad.
-int playWithOptions(show::TSlideShow& show, ZipAccess* zipComponent, const PlayerOptions& options,
-                    const PlayerEngines& engines, SlideSounds* sounds = nullptr);
 
 } // namespace lumi::player

@@ -1,10 +1,10 @@
 // The slide sounds inside a headless play, over the fake sound library in virtual time.
 #include "platform/Clock.h"
 #include "platform/audio/FakeSoundLibrary.h"
-#include "player/PlayerCommandLine.h"
 #include "player/PlayerTestSupport.h"
 #include "player/PlayerTrace.h"
 #include "player/SlideSoundsBackEnd.h"
+#include "player/window/PlayWithOptions.h"
 #include "sound/DemoSound.h"
 #include "sound/SoundThreads.h"
 #include "support/TestSupport.h"

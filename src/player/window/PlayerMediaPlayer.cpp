@@ -1,8 +1,8 @@
-#include "platform/qt/PlayerMediaPlayer.h"
+#include "player/window/PlayerMediaPlayer.h"
 
-#include "platform/qt/PlayerWindow.h"
+#include "player/window/PlayerWindow.h"
 
-namespace lumi::platform::qt {
+namespace lumi::player::window {
 
 PlayerMediaPlayer::PlayerMediaPlayer(TSlidePrepForm& window) : m_window(window) {
     m_timer.setSingleShot(true);
@@ -14,7 +14,7 @@ PlayerMediaPlayer::~PlayerMediaPlayer() = default;
 
 bool PlayerMediaPlayer::open(const QString& fileName, const QRect& displayRect, QString& error) {
     close();
-    m_file = video::VideoPlayerFile::open(fileName, error);
+    m_file = platform::video::VideoPlayerFile::open(fileName, error);
     if (!m_file) return false;
     m_rect = displayRect;
     m_positionMs = 0;
@@ -88,4 +88,4 @@ void PlayerMediaPlayer::tick() {
     m_timer.start(int(std::clamp<qint64>(due - now, 1, 1000)));
 }
 
-} // namespace lumi::platform::qt
+} // namespace lumi::player::window

@@ -1,5 +1,5 @@
 // The real player window on the offscreen platform, driven by key and mouse events.
-#include "platform/qt/PlayerWindow.h"
+#include "player/window/PlayerWindow.h"
 #include "player/PlayerTestSupport.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ struct WindowRun {
     test::FakeTransitions transitions;
     test::Recorder recorder;
 
-    int play(TSlideShow& show, platform::qt::TSlidePrepForm& window) {
+    int play(TSlideShow& show, player::window::TSlidePrepForm& window) {
         player::PlayServices services;
         services.engines = {composer.fn(), transitions.fn()};
         services.observer = &recorder;
@@ -45,7 +45,7 @@ struct WindowRun {
 
 TEST(PlayerWindow, KeysDriveAShortShowToItsEnd) {
     auto show = manualShow(3);
-    platform::qt::TSlidePrepForm window(show->AspectRatio);
+    player::window::TSlidePrepForm window(show->AspectRatio);
     WindowRun run;
     QImage middle;
     QTimer::singleShot(400, &window, [&] { pressKey(&window, Qt::Key_Right); });
@@ -72,7 +72,7 @@ TEST(PlayerWindow, KeysDriveAShortShowToItsEnd) {
 
 TEST(PlayerWindow, PausePromptResumesAndEscStopsAtTheSlideOnScreen) {
     auto show = manualShow(4);
-    platform::qt::TSlidePrepForm window(show->AspectRatio);
+    player::window::TSlidePrepForm window(show->AspectRatio);
     WindowRun run;
     QString caption;
     QTimer::singleShot(400, &window, [&] { pressKey(&window, Qt::Key_Space); });
@@ -91,7 +91,7 @@ TEST(PlayerWindow, PausePromptResumesAndEscStopsAtTheSlideOnScreen) {
 TEST(PlayerWindow, KeyDuringTransitionIsHeldThenActs) {
     auto show = manualShow(3);
     show->slide(1)->Transition.Milliseconds = 1500;
-    platform::qt::TSlidePrepForm window(show->AspectRatio);
+    player::window::TSlidePrepForm window(show->AspectRatio);
     WindowRun run;
     QTimer::singleShot(400, &window, [&] {
         pressKey(&window, Qt::Key_Right);
@@ -108,7 +108,7 @@ TEST(PlayerWindow, KeyDuringTransitionIsHeldThenActs) {
 }
 
 TEST(PlayerWindow, KeyTranslation) {
-    using platform::qt::virtualKeyOf;
+    using player::window::virtualKeyOf;
     EXPECT_EQ(virtualKeyOf(Qt::Key_Right, Qt::NoModifier), player::vk::Right);
     EXPECT_EQ(virtualKeyOf(Qt::Key_Enter, Qt::KeypadModifier), player::vk::Return);
     EXPECT_EQ(virtualKeyOf(Qt::Key_1, Qt::KeypadModifier), player::vk::Numpad1);
@@ -135,7 +135,7 @@ TEST(PlayerWindow, VideoSlidePlaysInItsFrameUntilItEnds) {
     video.FrameTop = 10;
     video.FrameWidth = 80;
     video.FrameHeight = 60;
-    platform::qt::TSlidePrepForm window(show->AspectRatio);
+    player::window::TSlidePrepForm window(show->AspectRatio);
     WindowRun run;
     QImage during;
     QTimer::singleShot(700, &window, [&] { during = window.grabScreen(); });

@@ -1,10 +1,10 @@
-#include "platform/qt/PlayerWindow.h"
+#include "player/window/PlayerWindow.h"
 
 #include "platform/Display.h"
-#include "platform/qt/GoToSlideDialog.h"
 #include "platform/qt/PlayerKeepAwake.h"
-#include "platform/qt/PlayerMediaPlayer.h"
 #include "player/Letterbox.h"
+#include "player/window/GoToSlideDialog.h"
+#include "player/window/PlayerMediaPlayer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,7 +21,7 @@
 #include <QUrl>
 #include <array>
 
-namespace lumi::platform::qt {
+namespace lumi::player::window {
 
 using player::MenuCommand;
 using player::PlayerMessage;
@@ -75,7 +75,7 @@ TSlidePrepForm::TSlidePrepForm(double aspectRatio, CellPainter cellPainter)
       m_cellPainter(std::move(cellPainter)), m_slideTimer(new QTimer(this)),
       m_screenSaverTimer(new QTimer(this)), m_btnResume(new QPushButton(this)),
       m_btnAbort(new QPushButton(QStringLiteral("Click here to abort."), this)),
-      m_keepAwake(std::make_unique<PlayerKeepAwake>()), m_media(std::make_unique<PlayerMediaPlayer>(*this)) {
+      m_keepAwake(std::make_unique<platform::qt::PlayerKeepAwake>()), m_media(std::make_unique<PlayerMediaPlayer>(*this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -402,4 +402,4 @@ player::MediaPlayer& TSlidePrepForm::mediaPlayer() {
     return *m_media;
 }
 
-} // namespace lumi::platform::qt
+} // namespace lumi::player::window

@@ -1,4 +1,4 @@
-#include "platform/qt/GoToSlideDialog.h"
+#include "player/window/GoToSlideDialog.h"
 
 #include "show/SlideShow.h"
 
@@ -11,7 +11,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-namespace lumi::platform::qt {
+namespace lumi::player::window {
 
 namespace {
 
@@ -123,4 +123,4 @@ void TGoToSlideForm::BitBtn1Click() {
     accept();
 }
 
-} // namespace lumi::platform::qt
+} // namespace lumi::player::window
