@@ -25,7 +25,9 @@ class SlideSoundsPlay : public ::testing::Test {
 protected:
     void SetUp() override { platform::setClock(&clock); }
     void TearDown() override {
-        EXPECT_TRUE(sound::waitForSoundThreadsToEnd());
+        // Every sound is gone by now, and with it its threads.
+        sound::settleSoundThreads();
+        EXPECT_EQ(sound::liveSoundThreads(), 0);
         platform::setClock(nullptr);
     }
 
