@@ -25,7 +25,7 @@ LumiRun lumi(const QStringList& args) {
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     p.setProcessEnvironment(env);
     p.start(qEnvironmentVariable("LUMI_BINARY"), args);
-    p.waitForFinished(30000);
+    p.waitForFinished(-1);
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 

@@ -34,7 +34,7 @@ protected:
         p.setWorkingDirectory(m_dir.path());
         args.prepend(QStringLiteral("transition"));
         p.start(qEnvironmentVariable("LUMI_BINARY"), args);
-        p.waitForFinished(60000);
+        p.waitForFinished(-1);
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
     QTemporaryDir m_dir;

@@ -41,7 +41,7 @@ TEST(GoToSlideDialog, EnterChoosesTheSelectedCellAndEscCancels) {
         };
         player::window::TGoToSlideForm dialog(*show, c.preselected, painter);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Go To Slide..."));
-        QTimer::singleShot(100, &dialog, [&] {
+        QTimer::singleShot(0, &dialog, [&] {
             for (int key : c.keys)
                 pressKey(dialog.list(), key);
         });
