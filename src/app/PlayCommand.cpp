@@ -2,9 +2,9 @@
 #include "app/Commands.h"
 
 #include "launcher/Launch.h"
+#include "platform/qt/QtMessageSink.h"
 #include "player/ZipComponentAccess.h"
 #include "player/window/PlayWithOptions.h"
-#include "platform/qt/QtMessageSink.h"
 #include "show/SlideShow.h"
 
 #include <QApplication>

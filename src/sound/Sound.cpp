@@ -229,50 +229,51 @@ void TSound::startFade(int durationMs, int targetVolume) {
     std::shared_ptr<Shared> shared = m_shared;
     // Steps fall on the fade's own beat, not on the moment the previous step happened to finish.
     const qint64 begun = nowUs();
-    m_fade = std::make_unique<SoundWorker>([this, shared, plan, targetVolume, begun](const std::atomic<bool>& stop, quint64 id) {
-        qint64 nextStepUs = begun;
-        bool finished = plan.steps == 0;
-        if (finished)
-            shared->setLibraryVolume(targetVolume);
-        while (!finished && !stop) {
-            const std::optional<int> current = shared->volume();
-            int next = targetVolume;
-            if (current) {
-                next = *current + plan.increment;
-                if ((plan.increment > 0 && next >= targetVolume) || (plan.increment < 0 && next <= targetVolume))
-                    next = targetVolume;
+    m_fade = std::make_unique<SoundWorker>(
+        [this, shared, plan, targetVolume, begun](const std::atomic<bool>& stop, quint64 id) {
+            qint64 nextStepUs = begun;
+            bool finished = plan.steps == 0;
+            if (finished)
+                shared->setLibraryVolume(targetVolume);
+            while (!finished && !stop) {
+                const std::optional<int> current = shared->volume();
+                int next = targetVolume;
+                if (current) {
+                    next = *current + plan.increment;
+                    if ((plan.increment > 0 && next >= targetVolume) || (plan.increment < 0 && next <= targetVolume))
+                        next = targetVolume;
+                }
+                finished = next == targetVolume || !current;
+                // Volume 0 silences the channel here; the main thread stops the sound when told the fade ended.
+                if (!shared->setLibraryVolume(next))
+                    finished = true;
+                if (!finished) {
+                    nextStepUs += qint64(plan.intervalMs) * 1000;
+                    platform::clock().waitUntil(nextStepUs, stop);
+                }
             }
-            finished = next == targetVolume || !current;
-            // Volume 0 silences the channel here; the main thread stops the sound when told the fade ended.
-            if (!shared->setLibraryVolume(next))
-                finished = true;
-            if (!finished) {
-                nextStepUs += qint64(plan.intervalMs) * 1000;
-                platform::clock().waitUntil(nextStepUs, stop);
-            }
-        }
-        if (!stop)
-            postReached(&TSound::m_fade, id, &TSound::fadeEnded);
-    });
+            if (!stop)
+                postReached(&TSound::m_fade, id, &TSound::fadeEnded);
+        });
 }
 
 TSound::Worker TSound::startWatcher(int targetMs, Worker TSound::*slot, void (TSound::*reached)()) {
     std::shared_ptr<Shared> shared = m_shared;
-    return std::make_unique<SoundWorker>([this, shared, targetMs, slot, reached](const std::atomic<bool>& stop,
-                                                                                 quint64 id) {
-        bool done = false;
-        while (!done && !stop) {
-            const int position = shared->position();
-            const qint64 remaining = position < 0 ? 0 : qint64(targetMs) - position;
-            if (remaining <= 0)
-                break;
-            const qint64 wait = std::min<qint64>(remaining, WatchPollMs);
-            done = remaining <= WatchPollMs;
-            platform::clock().waitUntil(nowUs() + wait * 1000, stop);
-        }
-        if (!stop)
-            postReached(slot, id, reached);
-    });
+    return std::make_unique<SoundWorker>(
+        [this, shared, targetMs, slot, reached](const std::atomic<bool>& stop, quint64 id) {
+            bool done = false;
+            while (!done && !stop) {
+                const int position = shared->position();
+                const qint64 remaining = position < 0 ? 0 : qint64(targetMs) - position;
+                if (remaining <= 0)
+                    break;
+                const qint64 wait = std::min<qint64>(remaining, WatchPollMs);
+                done = remaining <= WatchPollMs;
+                platform::clock().waitUntil(nowUs() + wait * 1000, stop);
+            }
+            if (!stop)
+                postReached(slot, id, reached);
+        });
 }
 
 void TSound::postReached(Worker TSound::*slot, quint64 workerId, void (TSound::*reached)()) {

@@ -26,7 +26,7 @@ Step cmake(const QStringList& args) {
 
 struct LayeringCase {
     const char* what;
-    const char* playerDeps;  // what lumi_player links
+    const char* playerDeps;     // what lumi_player links
     const char* platformHeader; // includes of src/platform/Clock.h
     const char* playerHeader;   // includes of src/player/Core.h
     const char* extraCMake;
@@ -46,19 +46,19 @@ TEST_P(Layering, FailsOnlyAgainstTheDirection) {
     QDir root(dir.path());
     for (const char* folder : {"src/platform", "src/show", "src/player"})
         ASSERT_TRUE(root.mkpath(QString::fromLatin1(folder)));
-    writeFile(root.filePath("CMakeLists.txt"),
-              QStringLiteral("cmake_minimum_required(VERSION 3.25)\n"
-                             "project(layering NONE)\n"
-                             "include(%1/cmake/LumiLibrary.cmake)\n"
-                             "lumi_layers(platform show player)\n"
-                             "lumi_library(lumi_platform platform)\n"
-                             "lumi_library(lumi_show show DEPS lumi_platform)\n"
-                             "lumi_library(lumi_player player DEPS %2)\n"
-                             "%3\n"
-                             "lumi_check_layers()\n")
-                  .arg(QStringLiteral(LUMI_SOURCE_DIR), QString::fromLatin1(c.playerDeps),
-                       QString::fromLatin1(c.extraCMake))
-                  .toUtf8());
+    writeFile(
+        root.filePath("CMakeLists.txt"),
+        QStringLiteral("cmake_minimum_required(VERSION 3.25)\n"
+                       "project(layering NONE)\n"
+                       "include(%1/cmake/LumiLibrary.cmake)\n"
+                       "lumi_layers(platform show player)\n"
+                       "lumi_library(lumi_platform platform)\n"
+                       "lumi_library(lumi_show show DEPS lumi_platform)\n"
+                       "lumi_library(lumi_player player DEPS %2)\n"
+                       "%3\n"
+                       "lumi_check_layers()\n")
+            .arg(QStringLiteral(LUMI_SOURCE_DIR), QString::fromLatin1(c.playerDeps), QString::fromLatin1(c.extraCMake))
+            .toUtf8());
     writeFile(root.filePath("src/platform/Clock.h"), QByteArray("#pragma once\n") + c.platformHeader);
     writeFile(root.filePath("src/show/Slide.h"), "#pragma once\n#include \"platform/Clock.h\"\n");
     writeFile(root.filePath("src/player/Core.h"), QByteArray("#pragma once\n") + c.playerHeader);
@@ -68,7 +68,8 @@ TEST_P(Layering, FailsOnlyAgainstTheDirection) {
                                   QStringLiteral("-DCMAKE_MAKE_PROGRAM=%1").arg(QStringLiteral(LUMI_MAKE_PROGRAM))});
     EXPECT_EQ(configure.status == 0, c.configures) << c.what << "\n" << configure.output.toStdString();
     if (!c.configures) {
-        EXPECT_TRUE(configure.output.simplified().contains(QString::fromLatin1(c.message))) << configure.output.toStdString();
+        EXPECT_TRUE(configure.output.simplified().contains(QString::fromLatin1(c.message)))
+            << configure.output.toStdString();
         return;
     }
     const Step made = cmake({"--build", build});

@@ -1,9 +1,9 @@
 // The slide sounds inside a headless play, over the fake sound library in virtual time.
+#include "player/SlideSoundsBackEnd.h"
 #include "platform/Clock.h"
 #include "platform/audio/FakeSoundLibrary.h"
 #include "player/PlayerTestSupport.h"
 #include "player/PlayerTrace.h"
-#include "player/SlideSoundsBackEnd.h"
 #include "player/window/PlayWithOptions.h"
 #include "sound/DemoSound.h"
 #include "sound/SoundThreads.h"

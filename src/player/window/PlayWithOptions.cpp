@@ -16,9 +16,7 @@ namespace lumi::player {
 
 namespace {
 
-void complain(const QString& text) {
-    std::fprintf(stderr, "lumi play: %s\n", text.toLocal8Bit().constData());
-}
+void complain(const QString& text) { std::fprintf(stderr, "lumi play: %s\n", text.toLocal8Bit().constData()); }
 
 } // namespace
 
@@ -38,7 +36,7 @@ int playWithOptions(show::TSlideShow& show, ZipAccess* zipComponent, const Playe
     services.sounds = sounds;
     if (!options.headless) {
         player::window::CellPainter cells = [&show](QPainter& painter, show::TSlide& slide, int index, bool selected,
-                                                  const QRect& r) {
+                                                    const QRect& r) {
             render::DrawThumbnailCell(painter, slide, index, *show.StyleSheet, selected,
                                       show::TRectI{r.left(), r.top(), r.right() + 1, r.bottom() + 1},
                                       QApplication::palette());
@@ -52,7 +50,8 @@ int playWithOptions(show::TSlideShow& show, ZipAccess* zipComponent, const Playe
     headless.dpi = platform::currentDisplay().logicalDpi;
     headless.aspectRatio = show.AspectRatio;
     headless.untilMs = options.untilMs;
-    if (options.fps > 0) headless.frameCostUs = 1000000 / options.fps;
+    if (options.fps > 0)
+        headless.frameCostUs = 1000000 / options.fps;
     if (!options.keys.isEmpty()) {
         QString error;
         auto script = parseKeyScript(options.keys, error);
@@ -78,10 +77,9 @@ int playWithOptions(show::TSlideShow& show, ZipAccess* zipComponent, const Playe
     QFile traceFile;
     std::unique_ptr<PlayerTrace> trace;
     if (!options.traceFile.isEmpty()) {
-        const bool ok = options.traceFile == u"-"
-                            ? traceFile.open(stdout, QIODevice::WriteOnly)
-                            : (traceFile.setFileName(options.traceFile),
-                               traceFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const bool ok = options.traceFile == u"-" ? traceFile.open(stdout, QIODevice::WriteOnly)
+                                                  : (traceFile.setFileName(options.traceFile),
+                                                     traceFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
         if (!ok) {
             complain(QStringLiteral("%1: cannot write the trace").arg(options.traceFile));
             return -1;

@@ -40,7 +40,10 @@ public:
 
     void step(qint64 ms, int index, const QString& file) override {
         recorder.step(ms, index, file);
-        later([this, index] { if (onStep) onStep(index); });
+        later([this, index] {
+            if (onStep)
+                onStep(index);
+        });
     }
     void transition(qint64 ms, int number, const QString& kind, int milliseconds, qint64 tookMs) override {
         recorder.transition(ms, number, kind, milliseconds, tookMs);
@@ -48,16 +51,25 @@ public:
     void timer(qint64 ms, int intervalMs) override { recorder.timer(ms, intervalMs); }
     void pause(qint64 ms, int index) override {
         recorder.pause(ms, index);
-        later([this] { if (onPause) onPause(); });
+        later([this] {
+            if (onPause)
+                onPause();
+        });
     }
     void resume(qint64 ms) override {
         recorder.resume(ms);
-        later([this] { if (onResume) onResume(); });
+        later([this] {
+            if (onResume)
+                onResume();
+        });
     }
     void close(qint64 ms, int index) override { recorder.close(ms, index); }
     void video(qint64 ms, const QString& what, const QString& file) override {
         recorder.video(ms, what, file);
-        later([this, what] { if (onVideo) onVideo(what); });
+        later([this, what] {
+            if (onVideo)
+                onVideo(what);
+        });
     }
 
 private:
@@ -136,7 +148,8 @@ TEST(PlayerWindow, PausePromptResumesAndEscStopsAtTheSlideOnScreen) {
     run.script.onPause = [&] {
         caption = window.promptCaption();
         for (QPushButton* button : window.findChildren<QPushButton*>())
-            if (button->isVisible() && button->text() == caption) button->click();
+            if (button->isVisible() && button->text() == caption)
+                button->click();
     };
     run.script.onResume = [&] { resumed = true; };
     EXPECT_EQ(run.play(*show, window), 1);
@@ -180,11 +193,10 @@ TEST(PlayerWindow, VideoSlidePlaysInItsFrameUntilItEnds) {
     QTemporaryDir dir;
     const QString clip = dir.filePath(QStringLiteral("clip.avi"));
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
-                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("color=c=red:duration=1:size=80x60:rate=10"), QStringLiteral("-c:v"),
-                  QStringLiteral("mjpeg"), clip});
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("color=c=red:duration=1:size=80x60:rate=10"),
+                                            QStringLiteral("-c:v"), QStringLiteral("mjpeg"), clip});
     ASSERT_TRUE(ffmpeg.waitForFinished(-1));
     ASSERT_EQ(ffmpeg.exitCode(), 0);
     auto show = test::makeShow(2, 300);
