@@ -1,8 +1,8 @@
 #pragma once
-// The player's options on the command line (`lumi play PATH [options]`).
+// The player's options (`lumi play PATH [options]` reads them); player/window/PlayWithOptions.h runs
+// a show with them.
 #include <QSize>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 namespace lumi::player {
@@ -17,10 +17,5 @@ struct PlayerOptions {
     qint64 untilMs = -1;       // headless: stop at this virtual time
     int fps = 0;               // headless: virtual time a presented frame costs is 1000/fps ms (0: none)
 };
-
-// Reads the options; false with `error` set on an unknown option or a bad value.
-bool parsePlayerOptions(const QStringList& args, PlayerOptions& options, QString& error);
-// The option lines for the help of `lumi play`.
-const char* playerOptionsHelp();
 
 } // namespace lumi::player
