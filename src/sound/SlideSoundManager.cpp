@@ -94,7 +94,8 @@ bool SlideSoundManager::ManageSound(TSlide& slide, bool paused, bool foreground,
     return result;
 }
 
-bool SlideSoundManager::manageChannel(Slot& current, const TSlideSound& settings, const TSlide& slide, bool paused) {
+bool SlideSoundManager::manageChannel(Slot& current, const TSlideSound& settings, const TSlide& slide,
+                                      bool paused) {
     const int role = settings.SoundRole;
     const bool mayLoop = soundMayLoop(role, slide.Duration);
     bool result = true;

@@ -71,7 +71,8 @@ public:
 
 private:
     using Slot = std::unique_ptr<TSound>;
-    bool manageChannel(Slot& current, const show::TSlideSound& settings, const show::TSlide& slide, bool paused);
+    bool manageChannel(Slot& current, const show::TSlideSound& settings, const show::TSlide& slide,
+                       bool paused);
     Slot makeSound(const QString& file, int role);
     // Empties the slot. The sound is freed later on the main thread: it may be the one reporting its
     // own end further up the stack.

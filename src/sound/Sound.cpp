@@ -244,7 +244,8 @@ void TSound::startFade(int durationMs, int targetVolume) {
                         next = targetVolume;
                 }
                 finished = next == targetVolume || !current;
-                // Volume 0 silences the channel here; the main thread stops the sound when told the fade ended.
+                // Volume 0 silences the channel here; the main thread stops the sound when told the fade
+                // ended.
                 if (!shared->setLibraryVolume(next))
                     finished = true;
                 if (!finished) {

@@ -235,7 +235,9 @@ qint64 eventAt(const QByteArray& trace, const QJsonObject& wanted) {
 qint64 soundEventAt(const QByteArray& trace, const QString& op, const QString& file) {
     return eventAt(trace, {{"event", "sound"}, {"op", op}, {"file", file}});
 }
-qint64 stepAt(const QByteArray& trace, int index) { return eventAt(trace, {{"event", "step"}, {"index", index}}); }
+qint64 stepAt(const QByteArray& trace, int index) {
+    return eventAt(trace, {{"event", "step"}, {"index", index}});
+}
 
 } // namespace
 
@@ -257,7 +259,8 @@ TEST(OverlappingSounds, ForegroundSoundsDoNotMoveTheBackgroundFadeEnd) {
 // Identical headless runs give identical traces. LUMI_TRACE_RUNS sets the number of runs
 // (scripts/repeat-trace runs 50).
 TEST(OverlappingSounds, IdenticalRunsGiveIdenticalTraces) {
-    const int runs = qEnvironmentVariableIsSet("LUMI_TRACE_RUNS") ? qEnvironmentVariableIntValue("LUMI_TRACE_RUNS") : 8;
+    const int runs =
+        qEnvironmentVariableIsSet("LUMI_TRACE_RUNS") ? qEnvironmentVariableIntValue("LUMI_TRACE_RUNS") : 8;
     OverlappingSounds show(true);
     const QByteArray first = show.trace();
     ASSERT_NE(soundEventAt(first, "sync", "voice2.wav"), -1);

@@ -84,7 +84,8 @@ bool VideoPlayerFile::nextFrame(QImage& out, qint64& ptsMs) {
         if (d.draining) return false;
         // The decoder wants more input.
         int read;
-        while ((read = av_read_frame(d.format.get(), d.packet.get())) >= 0 && d.packet->stream_index != d.stream)
+        while ((read = av_read_frame(d.format.get(), d.packet.get())) >= 0 &&
+               d.packet->stream_index != d.stream)
             av_packet_unref(d.packet.get());
         if (read < 0) {
             d.draining = true;

@@ -39,11 +39,13 @@ public:
             QImage thumbnail;
             m_show.slide(i)->GetThumbnail(thumbnail);
             if (!thumbnail.isNull())
-                p->drawImage(
-                    QPoint(option.rect.left() + (option.rect.width() - thumbnail.width()) / 2, option.rect.top() + 8),
-                    thumbnail);
-            p->setPen(selected ? option.palette.highlightedText().color() : option.palette.buttonText().color());
-            p->drawText(option.rect.adjusted(2, 0, -2, -4), Qt::AlignHCenter | Qt::AlignBottom, QString::number(i + 1));
+                p->drawImage(QPoint(option.rect.left() + (option.rect.width() - thumbnail.width()) / 2,
+                                    option.rect.top() + 8),
+                             thumbnail);
+            p->setPen(selected ? option.palette.highlightedText().color()
+                               : option.palette.buttonText().color());
+            p->drawText(option.rect.adjusted(2, 0, -2, -4), Qt::AlignHCenter | Qt::AlignBottom,
+                        QString::number(i + 1));
         }
         p->restore();
     }
@@ -58,11 +60,13 @@ private:
 
 } // namespace
 
-TGoToSlideForm::TGoToSlideForm(show::TSlideShow& show, int selectedIndex, CellPainter cellPainter, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint),
+TGoToSlideForm::TGoToSlideForm(show::TSlideShow& show, int selectedIndex, CellPainter cellPainter,
+                               QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       m_show(show), m_selectedIndex(selectedIndex), m_list(new QListWidget(this)),
-      m_go(new QPushButton(QStringLiteral("&Go"), this)), m_cancel(new QPushButton(QStringLiteral("Cancel"), this)) {
+      m_go(new QPushButton(QStringLiteral("&Go"), this)),
+      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)) {
     setWindowTitle(QStringLiteral("Go To Slide..."));
     // FormShow: the cells follow the show's thumbnail size.
     m_cellWidth = show.ThumbnailSize + 16;
@@ -98,7 +102,8 @@ void TGoToSlideForm::FormResize() {
     const int h = QFontMetrics(m_list->font()).height();
     m_itemHeight = m_thumbHeight + 2 * h + 26;
     static_cast<CellDelegate*>(m_list->itemDelegate())->setCell(QSize(m_cellWidth, m_itemHeight));
-    const int listHeight = m_itemHeight + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * m_list->frameWidth();
+    const int listHeight =
+        m_itemHeight + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * m_list->frameWidth();
     m_list->setGeometry(10, 8, width() - 12 - 10, listHeight);
     const int top = m_list->y() + listHeight + 8;
     const QSize button = m_go->sizeHint().expandedTo(QSize(75, 25));

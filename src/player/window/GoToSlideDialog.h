@@ -17,7 +17,8 @@ namespace lumi::player::window {
 class TGoToSlideForm final : public QDialog {
 public:
     // `selectedIndex` -1: no preselection.
-    TGoToSlideForm(show::TSlideShow& show, int selectedIndex, CellPainter cellPainter, QWidget* parent = nullptr);
+    TGoToSlideForm(show::TSlideShow& show, int selectedIndex, CellPainter cellPainter,
+                   QWidget* parent = nullptr);
 
     int SelectedIndex() const { return m_selectedIndex; }
     QListWidget* list() const { return m_list; }

@@ -16,7 +16,9 @@ namespace lumi::player {
 
 namespace {
 
-void complain(const QString& text) { std::fprintf(stderr, "lumi play: %s\n", text.toLocal8Bit().constData()); }
+void complain(const QString& text) {
+    std::fprintf(stderr, "lumi play: %s\n", text.toLocal8Bit().constData());
+}
 
 } // namespace
 
@@ -26,17 +28,17 @@ int playWithOptions(show::TSlideShow& show, ZipAccess* zipComponent, const Playe
     // in step with the virtual clock of a headless run.
     std::unique_ptr<SlideSoundsBackEnd> soundBackEnd;
     if (!sounds) {
-        soundBackEnd = std::make_unique<SlideSoundsBackEnd>(show, zipComponent,
-                                                            options.headless ? SlideSoundsBackEnd::Output::FollowClock
-                                                                             : SlideSoundsBackEnd::Output::Device);
+        soundBackEnd = std::make_unique<SlideSoundsBackEnd>(
+            show, zipComponent,
+            options.headless ? SlideSoundsBackEnd::Output::FollowClock : SlideSoundsBackEnd::Output::Device);
         sounds = soundBackEnd.get();
     }
     PlayServices services;
     services.engines = engines;
     services.sounds = sounds;
     if (!options.headless) {
-        player::window::CellPainter cells = [&show](QPainter& painter, show::TSlide& slide, int index, bool selected,
-                                                    const QRect& r) {
+        player::window::CellPainter cells = [&show](QPainter& painter, show::TSlide& slide, int index,
+                                                    bool selected, const QRect& r) {
             render::DrawThumbnailCell(painter, slide, index, *show.StyleSheet, selected,
                                       show::TRectI{r.left(), r.top(), r.right() + 1, r.bottom() + 1},
                                       QApplication::palette());
@@ -77,9 +79,10 @@ int playWithOptions(show::TSlideShow& show, ZipAccess* zipComponent, const Playe
     QFile traceFile;
     std::unique_ptr<PlayerTrace> trace;
     if (!options.traceFile.isEmpty()) {
-        const bool ok = options.traceFile == u"-" ? traceFile.open(stdout, QIODevice::WriteOnly)
-                                                  : (traceFile.setFileName(options.traceFile),
-                                                     traceFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const bool ok = options.traceFile == u"-"
+                            ? traceFile.open(stdout, QIODevice::WriteOnly)
+                            : (traceFile.setFileName(options.traceFile),
+                               traceFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
         if (!ok) {
             complain(QStringLiteral("%1: cannot write the trace").arg(options.traceFile));
             return -1;

@@ -74,8 +74,9 @@ int virtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
 }
 
 TSlidePrepForm::TSlidePrepForm(double aspectRatio, CellPainter cellPainter)
-    : QWidget(nullptr, playerWindowFlags()), m_aspectRatio(aspectRatio), m_cellPainter(std::move(cellPainter)),
-      m_slideTimer(new QTimer(this)), m_screenSaverTimer(new QTimer(this)), m_btnResume(new QPushButton(this)),
+    : QWidget(nullptr, playerWindowFlags()), m_aspectRatio(aspectRatio),
+      m_cellPainter(std::move(cellPainter)), m_slideTimer(new QTimer(this)),
+      m_screenSaverTimer(new QTimer(this)), m_btnResume(new QPushButton(this)),
       m_btnAbort(new QPushButton(QStringLiteral("Click here to abort."), this)),
       m_keepAwake(std::make_unique<platform::qt::PlayerKeepAwake>()),
       m_media(std::make_unique<PlayerMediaPlayer>(*this)) {
@@ -217,7 +218,8 @@ player::PlayerHost::WaitingInput TSlidePrepForm::peekInput() {
             waiting.key = held.value;
             return waiting;
         }
-        if (held.kind == Held::Kind::Mouse || held.kind == Held::Kind::Resume || held.kind == Held::Kind::Abort)
+        if (held.kind == Held::Kind::Mouse || held.kind == Held::Kind::Resume ||
+            held.kind == Held::Kind::Abort)
             waiting.mouseDown = true;
     }
     return waiting;
@@ -386,7 +388,9 @@ std::optional<int> TSlidePrepForm::goToSlide(show::TSlideShow& show, int selecte
     return dialog.SelectedIndex();
 }
 
-void TSlidePrepForm::openHelp(const QString& helpFile) { QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)); }
+void TSlidePrepForm::openHelp(const QString& helpFile) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+}
 
 bool TSlidePrepForm::isActive() const { return isActiveWindow(); }
 

@@ -29,7 +29,9 @@ class PlayerMediaPlayer;
 using CellPainter =
     std::function<void(QPainter& painter, show::TSlide& slide, int index, bool selected, const QRect& rect)>;
 
-class TSlidePrepForm final : public QWidget, public player::ModalHost, private transitions::TransitionSurface {
+class TSlidePrepForm final : public QWidget,
+                             public player::ModalHost,
+                             private transitions::TransitionSurface {
 public:
     explicit TSlidePrepForm(double aspectRatio, CellPainter cellPainter = {});
     ~TSlidePrepForm() override;

@@ -36,7 +36,9 @@ TEST(GoToSlideDialog, EnterChoosesTheSelectedCellAndEscCancels) {
     for (const DialogCase& c : cases) {
         auto show = test::makeShow(5);
         int painted = 0;
-        player::window::CellPainter painter = [&](QPainter&, show::TSlide&, int, bool, const QRect&) { ++painted; };
+        player::window::CellPainter painter = [&](QPainter&, show::TSlide&, int, bool, const QRect&) {
+            ++painted;
+        };
         player::window::TGoToSlideForm dialog(*show, c.preselected, painter);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Go To Slide..."));
         QTimer::singleShot(0, &dialog, [&] {

@@ -88,10 +88,10 @@ struct WindowRun {
     int play(TSlideShow& show, player::window::TSlidePrepForm& window) {
         player::PlayServices services;
         const player::TransitionFn fake = transitions.fn();
-        services.engines = {composer.fn(),
-                            [this, fake](TTransition& tr, const QImage& bitmap, transitions::TransitionSurface& control,
-                                         TSlide* slide, const transitions::AbortQuery& abort,
-                                         const std::vector<quint8>& pool) {
+        services.engines = {composer.fn(), [this, fake](TTransition& tr, const QImage& bitmap,
+                                                        transitions::TransitionSurface& control,
+                                                        TSlide* slide, const transitions::AbortQuery& abort,
+                                                        const std::vector<quint8>& pool) {
                                 if (beforeTransition)
                                     beforeTransition(tr);
                                 return fake(tr, bitmap, control, slide, abort, pool);
@@ -193,10 +193,11 @@ TEST(PlayerWindow, VideoSlidePlaysInItsFrameUntilItEnds) {
     QTemporaryDir dir;
     const QString clip = dir.filePath(QStringLiteral("clip.avi"));
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
-                                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                            QStringLiteral("color=c=red:duration=1:size=80x60:rate=10"),
-                                            QStringLiteral("-c:v"), QStringLiteral("mjpeg"), clip});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("color=c=red:duration=1:size=80x60:rate=10"), QStringLiteral("-c:v"),
+                  QStringLiteral("mjpeg"), clip});
     ASSERT_TRUE(ffmpeg.waitForFinished(-1));
     ASSERT_EQ(ffmpeg.exitCode(), 0);
     auto show = test::makeShow(2, 300);
