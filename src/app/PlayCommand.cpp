@@ -8,6 +8,7 @@
 #include "player/KeyScript.h"
 #include "player/PlayerCommandLine.h"
 #include "player/ZipComponentAccess.h"
+#include "player/window/PlayWithOptions.h"
 #include "show/SlideShow.h"
 
 #include <QFileInfo>

@@ -60,7 +60,6 @@ void PlayerCore::FormKeyDown(int key) {
         case Request::Stop:
             m_stopping = true;
             m_resultIndex = m_currentIndex;
-            m_closeResult = 2;
             break;
         case Request::Help:
             if (!m_helpFile.isEmpty()) m_host.openHelp(m_helpFile);

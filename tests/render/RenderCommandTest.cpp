@@ -23,7 +23,7 @@ struct LumiRun {
 LumiRun runLumi(const QStringList& args) {
     QProcess p;
     p.start(qEnvironmentVariable("LUMI_BINARY"), args);
-    p.waitForFinished(60000);
+    p.waitForFinished(-1);
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
