@@ -3,6 +3,7 @@
 #include "transitions/Blend.h"
 #include "transitions/Circle.h"
 #include "transitions/FlickerFree.h"
+#include "transitions/Wipe.h"
 #include "transitions/Zoom.h"
 #include "transitions/ZoomPreparation.h"
 
@@ -37,6 +38,14 @@ std::unique_ptr<TTransitionEffect> makeCircle(const EffectContext& c) {
     return effect;
 }
 
+std::unique_ptr<TTransitionEffect> makeWipe(const EffectContext& c) {
+    auto effect = std::make_unique<TWipeTransition>();
+    effect->Reversed = c.settings.Reversed;
+    effect->setDirection(c.settings.Direction);
+    effect->BandWidth = c.settings.BandWidth;
+    return effect;
+}
+
 std::unique_ptr<TTransitionEffect> makeZoom(const EffectContext& c) {
     auto effect = std::make_unique<TZoomTransition>();
     prepareZoom(*effect, c.owner, c.slide, c.newBitmap);
@@ -55,7 +64,7 @@ constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttPush, nullptr},
     {ttRadial, nullptr},
     {ttSlide, nullptr},
-    {ttWipe, nullptr},
+    {ttWipe, makeWipe},
     {ttInterlaced, nullptr},
     {ttRoll, nullptr},
     {ttWaterfall, nullptr},
