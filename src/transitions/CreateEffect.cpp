@@ -1,6 +1,7 @@
 #include "transitions/CreateEffect.h"
 
 #include "transitions/Blend.h"
+#include "transitions/Blocks.h"
 #include "transitions/Circle.h"
 #include "transitions/FlickerFree.h"
 #include "transitions/Wipe.h"
@@ -29,6 +30,18 @@ std::unique_ptr<TTransitionEffect> makeCut(const EffectContext&) { return std::m
 
 std::unique_ptr<TTransitionEffect> makeBlend(const EffectContext&) { return std::make_unique<TBlendTransition>(); }
 
+std::unique_ptr<TTransitionEffect> makeBlocks(const EffectContext& c) {
+    auto effect = std::make_unique<TBlockTransition>();
+    effect->setBlockHeight(c.settings.BlockHeight);
+    effect->setBlockWidth(c.settings.BlockWidth);
+    effect->Puzzle = c.settings.Puzzle;
+    effect->Reversed = c.settings.Reversed;
+    effect->Dual = c.settings.Dual;
+    effect->setStyle(c.row.style);
+    effect->setSubStyle(c.row.subStyle);
+    return effect;
+}
+
 std::unique_ptr<TTransitionEffect> makeCircle(const EffectContext& c) {
     auto effect = std::make_unique<TCircleTransition>();
     effect->Reversed = c.settings.Reversed;
@@ -55,7 +68,7 @@ std::unique_ptr<TTransitionEffect> makeZoom(const EffectContext& c) {
 // One maker per kind, in TTransitionType order. Kinds whose effect is not written yet run as the cut.
 constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttBlend, makeBlend},
-    {ttBlock, nullptr},
+    {ttBlock, makeBlocks},
     {ttCircle, makeCircle},
     {ttDiagonal, nullptr},
     {ttDrip, nullptr},
