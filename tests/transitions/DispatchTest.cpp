@@ -3,10 +3,12 @@
 // frame).
 #include "TransitionTestSupport.h"
 
+#include "transitions/Blocks.h"
 #include "transitions/Circle.h"
 #include "transitions/CreateEffect.h"
 #include "transitions/FlickerFree.h"
 #include "transitions/Random.h"
+#include "transitions/Wipe.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -29,7 +31,8 @@ std::unique_ptr<TTransitionEffect> effectFor(TTransition& settings) {
 
 TEST(CreateEffect, EveryRowGetsTheEffectOfItsKindOrTheCut) {
     const std::map<TTransitionType, QString> written{
-        {ttBlend, "Alpha blend"}, {ttCircle, "Circle"}, {ttZoom, "Zoom"}, {ttFlickerFree, "Flicker free cut"}};
+        {ttBlend, "Alpha blend"}, {ttCircle, "Circle"}, {ttZoom, "Zoom"}, {ttFlickerFree, "Flicker free cut"},
+        {ttBlock, "Blocks"},      {ttWipe, "Wipe"}};
     for (int n = 0; n < CatalogueSize; ++n) {
         TTransition settings;
         settings.TransitionNumber = quint8(n);
@@ -65,6 +68,47 @@ TEST(CreateEffect, CircleTakesItsSettingsThroughItsSetters) {
         EXPECT_EQ(circle->SubStyle(), c.subStyle) << int(c.number);
         EXPECT_EQ(circle->SmoothingLevel(), c.level) << int(c.number);
         EXPECT_TRUE(circle->Reversed);
+    }
+}
+
+TEST(CreateEffect, BlocksTakeTheirSettingsThroughTheirSetters) {
+    struct Case {
+        quint8 number;
+        int style, subStyle;
+    };
+    for (const Case c : {Case{1, 0, 0}, Case{2, 1, 0}, Case{3, 2, 0}, Case{11, 2, 8}, Case{16, 3, 4}, Case{21, 4, 4}}) {
+        TTransition settings;
+        settings.TransitionNumber = c.number;
+        settings.BlockWidth = 40;
+        settings.BlockHeight = 0; // the effect makes it 1
+        settings.Puzzle = settings.Dual = settings.Reversed = true;
+        const auto effect = effectFor(settings);
+        auto* blocks = dynamic_cast<TBlockTransition*>(effect.get());
+        ASSERT_NE(blocks, nullptr);
+        EXPECT_EQ(blocks->Style(), c.style) << int(c.number);
+        EXPECT_EQ(blocks->SubStyle(), c.subStyle) << int(c.number);
+        EXPECT_EQ(blocks->BlockWidth(), 40);
+        EXPECT_EQ(blocks->BlockHeight(), 1);
+        EXPECT_TRUE(blocks->Puzzle && blocks->Dual && blocks->Reversed);
+    }
+}
+
+TEST(CreateEffect, WipeTakesItsSettingsAndRefusesNoDirection) {
+    struct Case {
+        TTEEffectDirection direction, runs;
+    };
+    for (const Case c : {Case{tedNone, tedRight}, Case{tedUpLeft, tedUpLeft}, Case{tedIn, tedIn}}) {
+        TTransition settings;
+        settings.TransitionNumber = 151;
+        settings.Direction = c.direction;
+        settings.BandWidth = 30;
+        settings.Reversed = true;
+        const auto effect = effectFor(settings);
+        auto* wipe = dynamic_cast<TWipeTransition*>(effect.get());
+        ASSERT_NE(wipe, nullptr);
+        EXPECT_EQ(wipe->Direction(), c.runs);
+        EXPECT_EQ(wipe->BandWidth, 30);
+        EXPECT_TRUE(wipe->Reversed);
     }
 }
 

@@ -20,6 +20,8 @@ struct PropertyCase {
     bool reversed;
     bool pass2Reversed;
     int units; // of a pass over the 52 x 38 rectangle; 0: not checked
+    TTEEffectDirection direction = tedNone;
+    quint16 blockSize = 100;
 };
 
 class EffectProperties : public ::testing::TestWithParam<PropertyCase> {};
@@ -39,6 +41,8 @@ TEST_P(EffectProperties, EndOnTheNewPictureAndStayInsideTheRectangle) {
     transition.Pass2Reversed = c.pass2Reversed;
     transition.Pass2SolidColor = 0x336699;
     transition.Milliseconds = 900;
+    transition.Direction = c.direction;
+    transition.BlockWidth = transition.BlockHeight = c.blockSize;
 
     const test::RecordedRun run = test::recordRun(transition, old, next, 1000000 / 60, &slide);
     ASSERT_GE(run.frames.size(), c.units == 1 ? 1u : 3u) << c.name;
@@ -83,7 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
                       PropertyCase{"circle edge", 35, 0, teOnePass, false, false, 56},
                       PropertyCase{"circle edge soft reversed", 39, 1, teTwoPasses, true, false, 0},
                       PropertyCase{"circle random", 1 + 21, 4, teTwoPasses, false, true, 0},
-                      PropertyCase{"not yet written: wipe", 151, 0, teOnePass, false, false, 1}),
+                      // wipes: the band (raised to 8) plus the side; corners W + H or the larger side
+                      PropertyCase{"wipe right", 151, 0, teOnePass, false, false, 60},
+                      PropertyCase{"wipe two passes reversed", 151, 0, teTwoPasses, true, true, 60},
+                      PropertyCase{"wipe up", 151, 0, teTwoPasses, false, false, 46, tedUp},
+                      PropertyCase{"wipe corner", 151, 0, teOnePass, false, false, 90, tedDownRight},
+                      PropertyCase{"wipe in reversed", 151, 0, teTwoPasses, true, true, 26, tedIn},
+                      // blocks of 8 pixels: round(6.5) x round(4.75) = 6 x 5
+                      PropertyCase{"blocks sweep two passes", 4, 0, teTwoPasses, false, true, 30, tedNone, 8},
+                      PropertyCase{"blocks random", 1, 0, teTwoPasses, false, false, 0, tedNone, 8}),
     [](const ::testing::TestParamInfo<PropertyCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
