@@ -1,0 +1,118 @@
+// Wipe and blocks at 1920 x 1080: the cost of one presented frame over a whole 3 s pass at 60 fps,
+// run through the engine on a headless host, so that it holds the frame's drawing, its presentation
+// (work image to screen image, and the host's copy of the changed part) and the pass's snapshots
+// spread over its frames. Goal: at most 2 x a plain frame copy, soft-edged frames at most 4 x.
+#include "platform/Clock.h"
+#include "show/Transition.h"
+#include "transitions/Blocks.h"
+#include "transitions/HeadlessSurface.h"
+#include "transitions/PixelOps.h"
+#include "transitions/RunTransition.h"
+#include "transitions/TransitionEffect.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace lumi;
+using namespace lumi::transitions;
+
+namespace {
+
+constexpr int W = 1920, H = 1080;
+
+// Two pictures unlike each other in every pixel.
+QImage picture(int seed) {
+    QImage image(W, H, QImage::Format_RGB32);
+    for (int y = 0; y < H; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < W; ++x)
+            row[x] = qRgb((x * 5 + seed * 40) & 0xFF, (y * 3 + seed * 90) & 0xFF, ((x + y) ^ seed) & 0xFF);
+    }
+    return image;
+}
+
+// The yardstick: one frame copied, from two pictures taken in turn.
+void BM_WipeBlocksFrameCopy(benchmark::State& state) {
+    const QImage from[] = {picture(1), picture(2)};
+    QImage to = picture(3);
+    int i = 0;
+    for (auto _ : state) {
+        copyWhole(from[i], to);
+        i ^= 1;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_WipeBlocksFrameCopy)->Unit(benchmark::kMillisecond);
+
+struct PassSetup {
+    quint8 number;
+    show::TTEEffectDirection direction = show::tedNone;
+    int band = 50;
+    quint16 blockSize = 100;
+    bool puzzle = false, dual = false;
+    int effectBlockSize = 0; // above 0: set on the effect itself, below the settings' 8
+};
+
+// Whole 3 s passes at 60 fps; reported per presented frame.
+void enginePass(benchmark::State& state, const PassSetup& setup) {
+    platform::VirtualClock clock;
+    platform::setClock(&clock);
+    const QImage from = picture(1), to = picture(2);
+    show::TTransition transition;
+    transition.TransitionNumber = setup.number;
+    transition.Milliseconds = 3000;
+    transition.Direction = setup.direction;
+    transition.BandWidth = setup.band;
+    transition.BlockWidth = transition.BlockHeight = setup.blockSize;
+    transition.Puzzle = setup.puzzle;
+    transition.Dual = setup.dual;
+    const EffectHook hook = [&](TTransitionEffect& effect) {
+        if (auto* blocks = dynamic_cast<TBlockTransition*>(&effect); blocks && setup.effectBlockSize > 0) {
+            blocks->setBlockWidth(setup.effectBlockSize);
+            blocks->setBlockHeight(setup.effectBlockSize);
+        }
+    };
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        HeadlessSurface surface(from, 1000000 / 60);
+        state.ResumeTiming();
+        RunTransitionWith(transition, to, surface, nullptr, {}, {}, hook);
+        frames = surface.presentedFrames();
+        benchmark::ClobberMemory();
+    }
+    platform::setClock(nullptr);
+    state.counters["frames"] = frames;
+    // Seconds of CPU time per presented frame.
+    state.counters["per_frame"] =
+        benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+using namespace lumi::show;
+
+void BM_WipeRightBand(benchmark::State& s) { enginePass(s, {151, tedRight}); }
+void BM_WipeDownBand(benchmark::State& s) { enginePass(s, {151, tedDown}); }
+void BM_WipeRightHard(benchmark::State& s) { enginePass(s, {151, tedRight, 0}); }
+void BM_WipeCorner(benchmark::State& s) { enginePass(s, {151, tedDownRight}); }
+void BM_WipeOut(benchmark::State& s) { enginePass(s, {151, tedOut}); }
+BENCHMARK(BM_WipeRightBand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WipeDownBand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WipeRightHard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WipeCorner)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WipeOut)->Unit(benchmark::kMillisecond);
+
+// Blocks of 100 pixels (19 x 11), of 8 (240 x 135), jigsaw pieces, and one-pixel blocks, whose steps of
+// thousands of blocks go through the mask.
+void BM_BlocksRandom(benchmark::State& s) { enginePass(s, {2}); }
+void BM_BlocksSpiralDual(benchmark::State& s) { enginePass(s, {18, tedNone, 0, 100, false, true}); }
+void BM_BlocksSmallSweep(benchmark::State& s) { enginePass(s, {4, tedNone, 0, 8}); }
+void BM_BlocksPuzzle(benchmark::State& s) { enginePass(s, {2, tedNone, 0, 100, true}); }
+void BM_BlocksSmallPuzzle(benchmark::State& s) { enginePass(s, {13, tedNone, 0, 8, true}); }
+void BM_BlocksOnePixel(benchmark::State& s) { enginePass(s, {2, tedNone, 0, 8, false, false, 1}); }
+BENCHMARK(BM_BlocksRandom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlocksSpiralDual)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlocksSmallSweep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlocksPuzzle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlocksSmallPuzzle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlocksOnePixel)->Unit(benchmark::kMillisecond);
+
+} // namespace
