@@ -83,36 +83,27 @@ void enginePass(benchmark::State& state, const PassSetup& setup) {
     platform::setClock(nullptr);
     state.counters["frames"] = frames;
     // Seconds of CPU time per presented frame.
-    state.counters["per_frame"] =
-        benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = benchmark::Counter(
+        double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 using namespace lumi::show;
 
-void BM_WipeRightBand(benchmark::State& s) { enginePass(s, {151, tedRight}); }
-void BM_WipeDownBand(benchmark::State& s) { enginePass(s, {151, tedDown}); }
-void BM_WipeRightHard(benchmark::State& s) { enginePass(s, {151, tedRight, 0}); }
-void BM_WipeCorner(benchmark::State& s) { enginePass(s, {151, tedDownRight}); }
-void BM_WipeOut(benchmark::State& s) { enginePass(s, {151, tedOut}); }
-BENCHMARK(BM_WipeRightBand)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WipeDownBand)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WipeRightHard)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WipeCorner)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WipeOut)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, WipeRightBand, PassSetup{151, tedRight})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, WipeDownBand, PassSetup{151, tedDown})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, WipeRightHard, PassSetup{151, tedRight, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, WipeCorner, PassSetup{151, tedDownRight})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, WipeOut, PassSetup{151, tedOut})->Unit(benchmark::kMillisecond);
 
 // Blocks of 100 pixels (19 x 11), of 8 (240 x 135), jigsaw pieces, and one-pixel blocks, whose steps of
 // thousands of blocks go through the mask.
-void BM_BlocksRandom(benchmark::State& s) { enginePass(s, {2}); }
-void BM_BlocksSpiralDual(benchmark::State& s) { enginePass(s, {18, tedNone, 0, 100, false, true}); }
-void BM_BlocksSmallSweep(benchmark::State& s) { enginePass(s, {4, tedNone, 0, 8}); }
-void BM_BlocksPuzzle(benchmark::State& s) { enginePass(s, {2, tedNone, 0, 100, true}); }
-void BM_BlocksSmallPuzzle(benchmark::State& s) { enginePass(s, {13, tedNone, 0, 8, true}); }
-void BM_BlocksOnePixel(benchmark::State& s) { enginePass(s, {2, tedNone, 0, 8, false, false, 1}); }
-BENCHMARK(BM_BlocksRandom)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlocksSpiralDual)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlocksSmallSweep)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlocksPuzzle)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlocksSmallPuzzle)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlocksOnePixel)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, BlocksRandom, PassSetup{2})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, BlocksSpiralDual, PassSetup{18, tedNone, 0, 100, false, true})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, BlocksSmallSweep, PassSetup{4, tedNone, 0, 8})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, BlocksPuzzle, PassSetup{2, tedNone, 0, 100, true})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, BlocksSmallPuzzle, PassSetup{13, tedNone, 0, 8, true})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, BlocksOnePixel, PassSetup{2, tedNone, 0, 8, false, false, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

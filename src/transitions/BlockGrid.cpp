@@ -8,12 +8,13 @@
 namespace lumi::transitions {
 
 namespace {
-int roundEven(double v) { return int(std::nearbyint(v)); }
+int roundEven(double v) {
+    return int(std::nearbyint(v));
+}
 
 int gridCount(int given, int extent, int blockSize, bool puzzle) {
     int count = given > 0 ? given : std::max(1, roundEven(double(extent) / std::max(blockSize, 1)));
-    if (puzzle && extent / count < 15)
-        count = extent / 15;
+    if (puzzle && extent / count < 15) count = extent / 15;
     return std::clamp(count, 1, std::max(extent, 1));
 }
 
@@ -66,8 +67,7 @@ std::vector<int> forwardOrder(int style, int subStyle, int cols, int rows) {
             row = i % rows;
             col = subStyle == 5 ? i / rows : cols - 1 - i / rows;
         } else if (style == 3 && subStyle == 1) {
-            if (row % 2)
-                col = cols - 1 - col;
+            if (row % 2) col = cols - 1 - col;
         } else if (style == 3 && subStyle == 3) {
             col = i / rows;
             row = col % 2 ? rows - 1 - i % rows : i % rows;
@@ -78,7 +78,8 @@ std::vector<int> forwardOrder(int style, int subStyle, int cols, int rows) {
 }
 } // namespace
 
-BlockGrid BlockGrid::make(int width, int height, int blockWidth, int blockHeight, int cols, int rows, bool puzzle) {
+BlockGrid BlockGrid::make(int width, int height, int blockWidth, int blockHeight, int cols, int rows,
+                          bool puzzle) {
     BlockGrid grid;
     grid.width = width;
     grid.height = height;
@@ -108,8 +109,7 @@ std::vector<int> blockOrder(int style, int subStyle, int cols, int rows, bool du
             alternating[size_t(k) - 1] = order[size_t(k % 2 ? k / 2 : n - k / 2)];
         return alternating;
     }
-    if (backwards)
-        std::reverse(order.begin(), order.end());
+    if (backwards) std::reverse(order.begin(), order.end());
     return order;
 }
 

@@ -13,7 +13,8 @@ struct BlockGrid {
 
     // `cols` or `rows` above 0 are taken as they are; otherwise they come from the block size. With
     // `puzzle`, pieces are at least 15 pixels wide and high where the frame allows.
-    static BlockGrid make(int width, int height, int blockWidth, int blockHeight, int cols, int rows, bool puzzle);
+    static BlockGrid make(int width, int height, int blockWidth, int blockHeight, int cols, int rows,
+                          bool puzzle);
 
     int count() const { return cols * rows; }
     // Block `index` (row by row from the top-left) in frame coordinates.

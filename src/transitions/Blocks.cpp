@@ -13,8 +13,7 @@ int TBlockTransition::SubStyleCount(int style) const {
 
 int TBlockTransition::ReverseSubStyle(int style, int subStyle) const {
     // The random order has no direction to reverse.
-    if (style == 1 || subStyle < 1)
-        return subStyle;
+    if (style == 1 || subStyle < 1) return subStyle;
     return subStyle % 2 ? subStyle + 1 : subStyle - 1;
 }
 
@@ -30,10 +29,10 @@ void TBlockTransition::setBlockHeight(int height) {
 
 int TBlockTransition::CalcUnits(const TTETransitionData& data) {
     m_grid = BlockGrid::make(data.width, data.height, m_blockWidth, m_blockHeight, Cols, Rows, Puzzle);
-    m_order = blockOrder(effectiveStyleNumber(), effectiveSubStyle(), m_grid.cols, m_grid.rows, pairsFromBothEnds());
+    m_order = blockOrder(effectiveStyleNumber(), effectiveSubStyle(), m_grid.cols, m_grid.rows,
+                         pairsFromBothEnds());
     m_pieces.reset();
-    if (Puzzle && !m_grid.onePixelBlocks())
-        m_pieces.emplace(m_grid);
+    if (Puzzle && !m_grid.onePixelBlocks()) m_pieces.emplace(m_grid);
     const int n = m_grid.count();
     return pairsFromBothEnds() ? (n + 1) / 2 : n;
 }
@@ -84,8 +83,7 @@ void TBlockTransition::DrawMask(MaskShape& shape, int position, const TTETransit
             reach = m_grid.block(row, col);
             shape.addRect(reach);
         }
-        if (listEach)
-            m_dirtyRects->add(reach);
+        if (listEach) m_dirtyRects->add(reach);
         changed |= reach;
     }
     m_updateRect = changed.isEmpty() ? QRect(0, 0, 1, 1) : changed;

@@ -40,7 +40,8 @@ public:
 
 protected:
     int CalcUnits(const TTETransitionData& data) override;
-    void DrawMask(MaskShape& shape, int position, const TTETransitionData& data, int previous, int step) override;
+    void DrawMask(MaskShape& shape, int position, const TTETransitionData& data, int previous,
+                  int step) override;
     bool ClearsMaskAfterFrame() const override { return true; }
 
 private:

@@ -28,12 +28,13 @@ void PuzzlePieces::addPiece(MaskShape& shape, int row, int col) {
 
 const std::vector<Span>& PuzzlePieces::spansFor(int row, int col) {
     const QRect block = m_grid.block(row, col);
-    const int straight = (row == 0 ? kTop : 0) | (row == m_grid.rows - 1 ? kBottom : 0) | (col == 0 ? kLeft : 0) |
-                         (col == m_grid.cols - 1 ? kRight : 0);
+    const int straight = (row == 0 ? kTop : 0) | (row == m_grid.rows - 1 ? kBottom : 0) |
+                         (col == 0 ? kLeft : 0) | (col == m_grid.cols - 1 ? kRight : 0);
     const auto key = std::make_tuple(block.width(), block.height(), tabsUpDown(row, col), straight);
     auto it = m_shapes.find(key);
     if (it == m_shapes.end())
-        it = m_shapes.emplace(key, makeSpans(block.width(), block.height(), tabsUpDown(row, col), straight)).first;
+        it = m_shapes.emplace(key, makeSpans(block.width(), block.height(), tabsUpDown(row, col), straight))
+                 .first;
     return it->second;
 }
 
@@ -71,8 +72,7 @@ std::vector<Span> PuzzlePieces::makeSpans(int w, int h, bool upDown, int straigh
     };
     if (k > 0)
         for (const Knob& knob : knobs) {
-            if (straightSides & knob.side)
-                continue;
+            if (straightSides & knob.side) continue;
             const bool tab = (knob.side == kTop || knob.side == kBottom) == upDown;
             if (tab)
                 paintKnob(knob.tab, knob.tabNeck, 1);

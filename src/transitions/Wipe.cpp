@@ -11,14 +11,20 @@ namespace lumi::transitions {
 using namespace show;
 
 namespace {
-int roundEven(double v) { return int(std::nearbyint(v)); }
+int roundEven(double v) {
+    return int(std::nearbyint(v));
+}
 
-bool isStraight(TTEEffectDirection d) { return d == tedRight || d == tedLeft || d == tedDown || d == tedUp; }
-bool isHorizontal(TTEEffectDirection d) { return d == tedRight || d == tedLeft; }
+bool isStraight(TTEEffectDirection d) {
+    return d == tedRight || d == tedLeft || d == tedDown || d == tedUp;
+}
+bool isHorizontal(TTEEffectDirection d) {
+    return d == tedRight || d == tedLeft;
+}
 
 // Band pixels: the new picture where the pattern selects it, the old one elsewhere.
-__attribute__((target_clones("avx2", "default"))) void selectRow(const QRgb* oldRow, const QRgb* newRow,
-                                                                  const quint32* select, QRgb* out, int count) {
+__attribute__((target_clones("avx2", "default"))) void
+selectRow(const QRgb* oldRow, const QRgb* newRow, const quint32* select, QRgb* out, int count) {
     for (int x = 0; x < count; ++x)
         out[x] = (newRow[x] & select[x]) | (oldRow[x] & ~select[x]);
 }
@@ -28,7 +34,9 @@ TWipeTransition::TWipeTransition() {
     setAllowedDirections(TTEDirections(0x7FF & ~directionBit(tedNone)), tedRight);
 }
 
-int TWipeTransition::bandInEffect() const { return isStraight(effectiveDirection()) ? std::max(BandWidth, 0) : 0; }
+int TWipeTransition::bandInEffect() const {
+    return isStraight(effectiveDirection()) ? std::max(BandWidth, 0) : 0;
+}
 
 int TWipeTransition::Initialize(TTETransitionData& data) {
     TTimedTransitionEffect::Initialize(data);
@@ -75,7 +83,8 @@ void TWipeTransition::RenderFrame(TTETransitionData& data, int position, int ste
     }
     const QRect before = areaAt(previous), after = areaAt(position);
     // tedIn shrinks what is left of the old picture; the others grow the new one.
-    const std::vector<QRect> strips = m_runDirection == tedIn ? bandsAround(before, after) : bandsAround(after, before);
+    const std::vector<QRect> strips =
+        m_runDirection == tedIn ? bandsAround(before, after) : bandsAround(after, before);
     QRect changed;
     for (const QRect& strip : strips) {
         copyRect(*data.destination, data.canvas(), strip);
@@ -103,8 +112,7 @@ QRect TWipeTransition::areaAt(int position) const {
         return QRect(e, f, w - 2 * e, h - 2 * f);
     }
     default: { // tedOut: from the centre point
-        if (position == 0)
-            return QRect(w / 2, h / 2, 0, 0);
+        if (position == 0) return QRect(w / 2, h / 2, 0, 0);
         const int e = (w - v) / 2, f = (h - u) / 2;
         return QRect(e, f, w - 2 * e, h - 2 * f);
     }
@@ -131,8 +139,7 @@ void TWipeTransition::renderStraight(TTETransitionData& data, int position, int 
         const QRect whole = forward ? across(to + 1, to + 1 + band) : across(to - 1 - band, to - 1);
         bandRect = whole & data.frameRect();
         m_maskOffset = randomBetween(0, WipeNoise::kSlack - 1);
-        if (!bandRect.isEmpty())
-            renderBand(data, whole);
+        if (!bandRect.isEmpty()) renderBand(data, whole);
     }
     copyRect(*data.destination, data.canvas(), strip);
     const QRect changed = strip | bandRect;

@@ -35,7 +35,6 @@ public:
 
     int band() const { return m_band; }
     int length() const { return m_length; }
-    show::TTEEffectDirection direction() const { return m_direction; }
     bool matches(int band, int frameLength, show::TTEEffectDirection direction) const {
         return band == m_band && frameLength + kSlack == m_length && direction == m_direction;
     }
@@ -43,13 +42,15 @@ public:
     // shows, zero where the old one stays.
     quint32 select(int line, int along) const { return m_bits[index(line, along)]; }
     // The pattern as an image of the band: `band` wide and `length` high for the horizontal directions,
-    // `length` wide and `band` high for the vertical ones; rows are contiguous.
-    const quint32* row(int y) const { return m_bits.data() + size_t(y) * size_t(rowLength()); }
-    int rowLength() const { return m_horizontal ? m_band : m_length; }
+    // `length` wide and `band` high for the vertical ones.
+    const quint32* row(int y) const {
+        return m_bits.data() + size_t(y) * size_t(m_horizontal ? m_band : m_length);
+    }
 
 private:
     size_t index(int line, int along) const {
-        return m_horizontal ? size_t(along) * size_t(m_band) + size_t(line) : size_t(line) * size_t(m_length) + size_t(along);
+        return m_horizontal ? size_t(along) * size_t(m_band) + size_t(line)
+                            : size_t(line) * size_t(m_length) + size_t(along);
     }
 
     int m_band;

@@ -31,8 +31,8 @@ TEST(BlockGrid, RoundsTheBlockSizeAndKeepsPiecesAtLeast15Pixels) {
         {1, 1, 1, 1, 0, 0, false, {0, 1}, {0, 1}},
         {3, 2, 1, 1, 0, 0, false, {0, 1, 2, 3}, {0, 1, 2}},
         {64, 48, 1, 1, 5, 3, false, {0, 13, 26, 38, 51, 64}, {0, 16, 32, 48}}, // explicit columns and rows
-        {60, 47, 8, 8, 0, 0, true, {0, 15, 30, 45, 60}, {0, 16, 31, 47}},     // pieces 15 pixels at least
-        {8, 8, 8, 8, 0, 0, true, {0, 8}, {0, 8}},                               // smaller than one piece
+        {60, 47, 8, 8, 0, 0, true, {0, 15, 30, 45, 60}, {0, 16, 31, 47}},      // pieces 15 pixels at least
+        {8, 8, 8, 8, 0, 0, true, {0, 8}, {0, 8}},                              // smaller than one piece
         {20, 8, 40, 4, 0, 0, false, {0, 20}, {0, 4, 8}},
     };
     for (const GridCase& c : cases) {
@@ -65,7 +65,7 @@ int unitsOf(int style, int subStyle, bool dual, int width, int height, int block
 TEST(Blocks, UnitsAreTheBlocksHalvedWithDual) {
     EXPECT_EQ(unitsOf(2, 1, false, 640, 480, 100), 30);
     EXPECT_EQ(unitsOf(2, 1, true, 640, 480, 100), 15);
-    EXPECT_EQ(unitsOf(4, 3, true, 45, 45, 15), 5); // 9 blocks: the last unit turns one
+    EXPECT_EQ(unitsOf(4, 3, true, 45, 45, 15), 5);     // 9 blocks: the last unit turns one
     EXPECT_EQ(unitsOf(1, 1, true, 640, 480, 100), 30); // the random order turns one at a time
     EXPECT_EQ(unitsOf(3, 2, false, 7, 5, 1), 35);
 }
@@ -189,8 +189,8 @@ TEST(PuzzlePieces, TabsFillTheNeighboursHolesAndCoverTheFrameOnce) {
             }
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
-                ASSERT_EQ(cover[size_t(y * size.width() + x)], 1) << size.width() << "x" << size.height() << " at "
-                                                                  << x << "," << y;
+                ASSERT_EQ(cover[size_t(y * size.width() + x)], 1)
+                    << size.width() << "x" << size.height() << " at " << x << "," << y;
     }
 }
 
@@ -233,8 +233,7 @@ TEST_P(BlockFrames, EveryFrameShowsTheBlocksTurnedSoFar) {
     const BlockGrid grid = BlockGrid::make(W, H, c.blockSize, c.blockSize, 0, 0, c.puzzle);
     const int n = grid.count();
     std::optional<PuzzlePieces> pieces;
-    if (c.puzzle && !grid.onePixelBlocks())
-        pieces.emplace(grid);
+    if (c.puzzle && !grid.onePixelBlocks()) pieces.emplace(grid);
     // Which block's shape holds each pixel.
     std::vector<int> owner(size_t(W * H));
     for (int i = 0; i < n; ++i) {
@@ -255,8 +254,7 @@ TEST_P(BlockFrames, EveryFrameShowsTheBlocksTurnedSoFar) {
     int animated = 0;
     for (const test::PresentedFrame& frame : run.frames) {
         const int p = frame.info.position;
-        if (p >= frame.info.units)
-            continue; // the final copy
+        if (p >= frame.info.units) continue; // the final copy
         ASSERT_EQ(frame.info.units, fromBothEnds ? (n + 1) / 2 : n);
         ++animated;
         const int turned = std::min(n, p * (fromBothEnds ? 2 : 1));
@@ -265,8 +263,7 @@ TEST_P(BlockFrames, EveryFrameShowsTheBlocksTurnedSoFar) {
             for (int x = 0; x < W; ++x) {
                 const QRgb pixel = frame.screen.pixel(x, y);
                 ASSERT_TRUE(pixel == old.pixel(x, y) || pixel == next.pixel(x, y)) << x << "," << y;
-                if (pixel == next.pixel(x, y))
-                    showingNew.insert(owner[size_t(y * W + x)]);
+                if (pixel == next.pixel(x, y)) showingNew.insert(owner[size_t(y * W + x)]);
             }
         // Every pixel of a turned block is new and no other is.
         for (int y = 0; y < H; ++y)
@@ -276,7 +273,8 @@ TEST_P(BlockFrames, EveryFrameShowsTheBlocksTurnedSoFar) {
                     << "position " << p << " at " << x << "," << y;
             }
         ASSERT_EQ(int(showingNew.size()), turned) << "position " << p;
-        ASSERT_TRUE(std::includes(showingNew.begin(), showingNew.end(), turnedBefore.begin(), turnedBefore.end()));
+        ASSERT_TRUE(
+            std::includes(showingNew.begin(), showingNew.end(), turnedBefore.begin(), turnedBefore.end()));
         if (style != 1) { // the random order is checked by the properties above
             ASSERT_EQ(showingNew, std::set<int>(order.begin(), order.begin() + turned)) << "position " << p;
         }
@@ -287,25 +285,26 @@ TEST_P(BlockFrames, EveryFrameShowsTheBlocksTurnedSoFar) {
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, BlockFrames,
-    ::testing::Values(RunCase{64, 48, 3, 16, false, false, false, 0},   // style 2, random sub-style
-                      RunCase{64, 48, 4, 8, true, false, false, 0},     // rows from the top, from both ends
-                      RunCase{64, 48, 11, 16, false, true, false, 0},   // sub-style 8 reversed: 7
-                      RunCase{45, 33, 13, 10, false, false, false, 400}, // snake by rows, odd sizes
-                      RunCase{45, 33, 16, 10, true, false, false, 0},
-                      RunCase{45, 33, 18, 10, false, false, false, 0}, // spirals
-                      RunCase{64, 48, 21, 12, true, true, false, 0},
-                      RunCase{64, 48, 2, 8, false, true, false, 0}, // random order, reversal ignored
-                      RunCase{64, 48, 1, 16, false, false, false, 0},
-                      // one-pixel and 2 x 2 blocks, on the direct path and (big steps) through the mask
-                      RunCase{16, 12, 5, 1, false, false, false, 3000}, RunCase{64, 48, 8, 1, false, false, false, 400},
-                      RunCase{64, 48, 2, 1, true, false, false, 200}, RunCase{32, 24, 14, 2, false, false, false, 500},
-                      RunCase{32, 24, 20, 2, true, false, false, 3000},
-                      // jigsaw pieces
-                      RunCase{64, 48, 4, 16, false, false, true, 0}, RunCase{61, 47, 2, 8, false, false, true, 0},
-                      RunCase{60, 45, 19, 8, true, true, true, 0},
-                      // bad input: one pixel, blocks larger than the frame, a frame smaller than a piece
-                      RunCase{1, 1, 3, 8, false, false, false, 0}, RunCase{7, 5, 18, 8, false, false, false, 0},
-                      RunCase{20, 12, 12, 100, true, false, false, 0}, RunCase{9, 9, 2, 8, false, false, true, 0}));
+    ::testing::Values(
+        RunCase{64, 48, 3, 16, false, false, false, 0},    // style 2, random sub-style
+        RunCase{64, 48, 4, 8, true, false, false, 0},      // rows from the top, from both ends
+        RunCase{64, 48, 11, 16, false, true, false, 0},    // sub-style 8 reversed: 7
+        RunCase{45, 33, 13, 10, false, false, false, 400}, // snake by rows, odd sizes
+        RunCase{45, 33, 16, 10, true, false, false, 0},
+        RunCase{45, 33, 18, 10, false, false, false, 0}, // spirals
+        RunCase{64, 48, 21, 12, true, true, false, 0},
+        RunCase{64, 48, 2, 8, false, true, false, 0}, // random order, reversal ignored
+        RunCase{64, 48, 1, 16, false, false, false, 0},
+        // one-pixel and 2 x 2 blocks, on the direct path and (big steps) through the mask
+        RunCase{16, 12, 5, 1, false, false, false, 3000}, RunCase{64, 48, 8, 1, false, false, false, 400},
+        RunCase{64, 48, 2, 1, true, false, false, 200}, RunCase{32, 24, 14, 2, false, false, false, 500},
+        RunCase{32, 24, 20, 2, true, false, false, 3000},
+        // jigsaw pieces
+        RunCase{64, 48, 4, 16, false, false, true, 0}, RunCase{61, 47, 2, 8, false, false, true, 0},
+        RunCase{60, 45, 19, 8, true, true, true, 0},
+        // bad input: one pixel, blocks larger than the frame, a frame smaller than a piece
+        RunCase{1, 1, 3, 8, false, false, false, 0}, RunCase{7, 5, 18, 8, false, false, false, 0},
+        RunCase{20, 12, 12, 100, true, false, false, 0}, RunCase{9, 9, 2, 8, false, false, true, 0}));
 
 } // namespace
 } // namespace lumi::transitions

@@ -26,10 +26,10 @@ struct UnitCase {
 TEST(Wipe, UnitCountsFollowTheDirection) {
     constexpr int W = 64, H = 48;
     const UnitCase cases[] = {
-        {tedRight, 8, 72, true},       {tedLeft, 8, 72, true},        {tedDown, 8, 56, true},
-        {tedUp, 20, 68, true},         {tedRight, 0, 64, false},      {tedUp, 0, 48, false},
-        {tedDownRight, 8, 112, false}, {tedDownLeft, 8, 64, false},   {tedUpRight, 8, 64, false},
-        {tedUpLeft, 8, 64, false},     {tedIn, 8, 32, false},         {tedOut, 8, 32, false},
+        {tedRight, 8, 72, true},       {tedLeft, 8, 72, true},      {tedDown, 8, 56, true},
+        {tedUp, 20, 68, true},         {tedRight, 0, 64, false},    {tedUp, 0, 48, false},
+        {tedDownRight, 8, 112, false}, {tedDownLeft, 8, 64, false}, {tedUpRight, 8, 64, false},
+        {tedUpLeft, 8, 64, false},     {tedIn, 8, 32, false},       {tedOut, 8, 32, false},
     };
     QImage source = oldPicture(W, H), destination = newPicture(W, H), work(W, H, QImage::Format_RGB32);
     for (const UnitCase& c : cases) {
@@ -129,7 +129,9 @@ WipeRun runWipe(TTransition& transition, const QImage& old, const QImage& next) 
     return run;
 }
 
-int roundEven(double v) { return int(std::nearbyint(v)); }
+int roundEven(double v) {
+    return int(std::nearbyint(v));
+}
 
 // Whether pixel (x, y) shows the new picture at position p of n, for the area-based directions.
 bool wipedArea(TTEEffectDirection d, int x, int y, int w, int h, int p, int n) {
@@ -190,8 +192,7 @@ TEST_P(WipeFrames, EveryFrameShowsTheWipedAreaAndTheBand) {
     const bool forward = runs == tedRight || runs == tedDown;
     for (const WipeFrame& frame : run.frames) {
         const int p = frame.info.position, n = frame.info.units;
-        if (p >= n)
-            continue; // the final copy
+        if (p >= n) continue; // the final copy
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 QRgb want = old.pixel(x, y);
@@ -207,8 +208,7 @@ TEST_P(WipeFrames, EveryFrameShowsTheWipedAreaAndTheBand) {
                         const int fromEdge = travelled - (edge + 1); // 0 next to the wiped part
                         const int line = forward ? fromEdge : band - 1 - fromEdge;
                         const int at = (horizontal ? y : x) + frame.maskOffset;
-                        if (run.noise->select(line, at))
-                            want = next.pixel(x, y);
+                        if (run.noise->select(line, at)) want = next.pixel(x, y);
                     }
                 } else if (wipedArea(runs, x, y, W, H, p, n)) {
                     want = next.pixel(x, y);
@@ -224,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FrameCase{64, 48, tedRight, 8, false, 0}, FrameCase{64, 48, tedLeft, 12, false, 0},
                       FrameCase{40, 56, tedDown, 9, false, 0}, FrameCase{40, 30, tedUp, 8, false, 300},
                       FrameCase{40, 30, tedDown, 8, true, 0}, FrameCase{33, 21, tedRight, 0, false, 0},
-                      FrameCase{64, 48, tedDownRight, 50, false, 0}, FrameCase{37, 23, tedDownLeft, 8, false, 0},
+                      FrameCase{64, 48, tedDownRight, 50, false, 0},
+                      FrameCase{37, 23, tedDownLeft, 8, false, 0},
                       FrameCase{37, 23, tedUpRight, 8, false, 500}, FrameCase{37, 23, tedUpLeft, 8, false, 0},
                       FrameCase{45, 31, tedIn, 8, false, 0}, FrameCase{31, 17, tedOut, 8, false, 0},
                       FrameCase{31, 17, tedIn, 8, true, 0},
