@@ -298,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
         // one-pixel and 2 x 2 blocks, on the direct path and (big steps) through the mask
         RunCase{16, 12, 5, 1, false, false, false, 3000}, RunCase{64, 48, 8, 1, false, false, false, 400},
         RunCase{64, 48, 2, 1, true, false, false, 200}, RunCase{32, 24, 14, 2, false, false, false, 500},
-        RunCase{32, 24, 20, 2, true, false, false, 3000},
+        RunCase{32, 24, 20, 2, true, false, false, 3000}, RunCase{64, 48, 7, 2, false, false, false, 100},
+        RunCase{45, 33, 15, 1, false, true, false, 100},
         // jigsaw pieces
         RunCase{64, 48, 4, 16, false, false, true, 0}, RunCase{61, 47, 2, 8, false, false, true, 0},
         RunCase{60, 45, 19, 8, true, true, true, 0},
