@@ -9,6 +9,7 @@
 #include "transitions/PixelOps.h"
 #include "transitions/RunTransition.h"
 #include "transitions/TransitionEffect.h"
+#include "transitions/Wipe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +51,7 @@ struct PassSetup {
     quint16 blockSize = 100;
     bool puzzle = false, dual = false;
     int effectBlockSize = 0; // above 0: set on the effect itself, below the settings' 8
+    int effectBand = -1;     // 0 and above: set on the effect itself (the settings raise it to 8)
 };
 
 // Whole 3 s passes at 60 fps; reported per presented frame.
@@ -70,6 +72,8 @@ void enginePass(benchmark::State& state, const PassSetup& setup) {
             blocks->setBlockWidth(setup.effectBlockSize);
             blocks->setBlockHeight(setup.effectBlockSize);
         }
+        if (auto* wipe = dynamic_cast<TWipeTransition*>(&effect); wipe && setup.effectBand >= 0)
+            wipe->BandWidth = setup.effectBand;
     };
     int frames = 0;
     for (auto _ : state) {
@@ -91,7 +95,9 @@ using namespace lumi::show;
 
 BENCHMARK_CAPTURE(enginePass, WipeRightBand, PassSetup{151, tedRight})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(enginePass, WipeDownBand, PassSetup{151, tedDown})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(enginePass, WipeRightHard, PassSetup{151, tedRight, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, WipeRightBand8, PassSetup{151, tedRight, 8})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, WipeRightHardEdge, PassSetup{151, tedRight, 0, 100, false, false, 0, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(enginePass, WipeCorner, PassSetup{151, tedDownRight})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(enginePass, WipeOut, PassSetup{151, tedOut})->Unit(benchmark::kMillisecond);
 
