@@ -50,12 +50,14 @@ std::pair<int, int> TBlockTransition::blocksBetween(int previous, int position) 
 }
 
 void TBlockTransition::RenderFrame(TTETransitionData& data, int position, int step, int units, int previous) {
-    if (m_pieces || step > kDirectStepLimit) {
+    if (m_pieces || UsesSmoothing() || step > kDirectStepLimit) {
         TMaskedTransition::RenderFrame(data, position, step, units, previous);
         return;
     }
     TTimedTransitionEffect::RenderFrame(data, position, step, units, previous);
-    // Few blocks: copy them straight into the frame; the mask would only add work.
+    // Few whole blocks: each is copied as it is and presented as its own rectangle; the mask would only
+    // add work. They go into the work image, not only onto the screen, so that a later frame through the
+    // mask, which presents the work image over a larger rectangle, shows them too.
     const auto [first, last] = blocksBetween(previous, position);
     QRect changed;
     for (int k = first; k < last; ++k) {

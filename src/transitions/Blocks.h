@@ -12,7 +12,8 @@ namespace lumi::transitions {
 
 class TBlockTransition : public TMaskedTransition {
 public:
-    // A frame that turns more units than this goes through the mask; fewer are copied block by block.
+    // A frame that turns more units than this goes through the mask (jigsaw pieces always do); the
+    // blocks of smaller steps are copied whole.
     static constexpr int kDirectStepLimit = 100;
     // A frame that turns fewer blocks than this lists each one as a changed rectangle.
     static constexpr int kDirtyBlockLimit = 651;
