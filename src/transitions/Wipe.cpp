@@ -23,10 +23,10 @@ bool isHorizontal(TTEEffectDirection d) {
 }
 
 // Band pixels: the new picture where the pattern selects it, the old one elsewhere.
-__attribute__((target_clones("avx2", "default"))) void
-selectRow(const QRgb* oldRow, const QRgb* newRow, const quint32* select, QRgb* out, int count) {
+__attribute__((target_clones("avx2", "default"))) void selectRow(const QRgb* oldRow, const QRgb* newRow,
+                                                                 const uchar* select, QRgb* out, int count) {
     for (int x = 0; x < count; ++x)
-        out[x] = (newRow[x] & select[x]) | (oldRow[x] & ~select[x]);
+        out[x] = select[x] ? newRow[x] : oldRow[x];
 }
 } // namespace
 
@@ -35,7 +35,7 @@ TWipeTransition::TWipeTransition() {
 }
 
 int TWipeTransition::bandInEffect() const {
-    return isStraight(effectiveDirection()) ? std::max(BandWidth, 0) : 0;
+    return isStraight(effectiveDirection()) ? std::clamp(BandWidth, 0, kMaxBand) : 0;
 }
 
 int TWipeTransition::Initialize(TTETransitionData& data) {
@@ -152,8 +152,8 @@ void TWipeTransition::renderBand(TTETransitionData& data, const QRect& bandRect)
     const WipeNoise& noise = *m_noise;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         // The pattern's line runs across x for the horizontal directions and along x for the vertical ones.
-        const quint32* select = horizontal ? noise.row(y + m_maskOffset) + (r.left() - bandRect.left())
-                                           : noise.row(y - bandRect.top()) + m_maskOffset + r.left();
+        const uchar* select = horizontal ? noise.row(y + m_maskOffset) + (r.left() - bandRect.left())
+                                         : noise.row(y - bandRect.top()) + m_maskOffset + r.left();
         selectRow(reinterpret_cast<const QRgb*>(data.source->constScanLine(y)) + r.left(),
                   reinterpret_cast<const QRgb*>(data.destination->constScanLine(y)) + r.left(), select,
                   reinterpret_cast<QRgb*>(data.canvas().scanLine(y)) + r.left(), r.width());

@@ -13,9 +13,13 @@ class TWipeTransition : public TTimedTransitionEffect {
 public:
     TWipeTransition();
 
+    // The band's pattern costs a byte per pixel of the band's length; a band past this only delays
+    // the wipe further and is taken as this wide.
+    static constexpr int kMaxBand = 4096;
+
     // Kept as set; only the straight directions use it (see bandInEffect).
     int BandWidth = 50;
-    // The band the run uses: BandWidth (not below 0) for the straight directions, else 0.
+    // The band the run uses: BandWidth (0..kMaxBand) for the straight directions, else 0.
     int bandInEffect() const;
 
     QString GetDescription() const override { return QStringLiteral("Wipe"); }

@@ -19,7 +19,7 @@ WipeNoise::WipeNoise(int band, int frameLength, TTEEffectDirection direction)
         const int q = line * 100 / m_band;
         const int k = nearFirst ? 100 - q : std::max(q, 1);
         for (int along = 0; along < m_length; ++along)
-            if (random.below(100) <= k) m_bits[index(line, along)] = 0xFFFFFFFFu;
+            if (random.below(100) <= k) m_bits[index(line, along)] = 1;
     }
 }
 

@@ -38,12 +38,12 @@ public:
     bool matches(int band, int frameLength, show::TTEEffectDirection direction) const {
         return band == m_band && frameLength + kSlack == m_length && direction == m_direction;
     }
-    // Band line `line` (0 at the band's left or top), pixel `along` it: all ones where the new picture
-    // shows, zero where the old one stays.
-    quint32 select(int line, int along) const { return m_bits[index(line, along)]; }
+    // Band line `line` (0 at the band's left or top), pixel `along` it: true where the new picture
+    // shows, false where the old one stays.
+    bool showsNew(int line, int along) const { return m_bits[index(line, along)] != 0; }
     // The pattern as an image of the band: `band` wide and `length` high for the horizontal directions,
     // `length` wide and `band` high for the vertical ones.
-    const quint32* row(int y) const {
+    const uchar* row(int y) const {
         return m_bits.data() + size_t(y) * size_t(m_horizontal ? m_band : m_length);
     }
 
@@ -57,7 +57,7 @@ private:
     int m_length;
     show::TTEEffectDirection m_direction;
     bool m_horizontal;
-    std::vector<quint32> m_bits;
+    std::vector<uchar> m_bits; // 1 where the new picture shows
 };
 
 } // namespace lumi::transitions

@@ -26,10 +26,19 @@ struct UnitCase {
 TEST(Wipe, UnitCountsFollowTheDirection) {
     constexpr int W = 64, H = 48;
     const UnitCase cases[] = {
-        {tedRight, 8, 72, true},       {tedLeft, 8, 72, true},      {tedDown, 8, 56, true},
-        {tedUp, 20, 68, true},         {tedRight, 0, 64, false},    {tedUp, 0, 48, false},
-        {tedDownRight, 8, 112, false}, {tedDownLeft, 8, 64, false}, {tedUpRight, 8, 64, false},
-        {tedUpLeft, 8, 64, false},     {tedIn, 8, 32, false},       {tedOut, 8, 32, false},
+        {tedRight, 8, 72, true},
+        {tedLeft, 8, 72, true},
+        {tedDown, 8, 56, true},
+        {tedUp, 20, 68, true},
+        {tedRight, 0, 64, false},
+        {tedUp, 0, 48, false},
+        {tedDownRight, 8, 112, false},
+        {tedDownLeft, 8, 64, false},
+        {tedUpRight, 8, 64, false},
+        {tedUpLeft, 8, 64, false},
+        {tedIn, 8, 32, false},
+        {tedOut, 8, 32, false},
+        {tedLeft, 1 << 30, TWipeTransition::kMaxBand + 64, true}, // a band out of all measure
     };
     QImage source = oldPicture(W, H), destination = newPicture(W, H), work(W, H, QImage::Format_RGB32);
     for (const UnitCase& c : cases) {
@@ -76,7 +85,7 @@ void expectPattern(const WipeNoise& noise, bool nearFirst) {
         for (int along = 0; along < noise.length(); ++along) {
             seed = seed * 134775813u + 1u;
             const bool showsNew = int((quint64(seed) * 100) >> 32) <= threshold;
-            ASSERT_EQ(noise.select(line, along), showsNew ? 0xFFFFFFFFu : 0u) << line << "," << along;
+            ASSERT_EQ(noise.showsNew(line, along), showsNew) << line << "," << along;
         }
     }
 }
@@ -88,13 +97,13 @@ TEST(WipeNoise, IsTheSamePatternEveryTimeAndDensestNextToTheWipedPart) {
         expectPattern(first, nearFirst);
         for (int line = 0; line < 50; ++line)
             for (int along = 0; along < first.length(); ++along)
-                ASSERT_EQ(first.select(line, along), second.select(line, along));
+                ASSERT_EQ(first.showsNew(line, along), second.showsNew(line, along));
         // The line next to the wiped part (line 0 towards the right and down) is almost all new; the
         // far line is almost all old.
         const auto share = [&](int line) {
             int count = 0;
             for (int along = 0; along < first.length(); ++along)
-                count += first.select(line, along) != 0;
+                count += first.showsNew(line, along);
             return double(count) / first.length();
         };
         EXPECT_GT(share(nearFirst ? 0 : 49), 0.9) << int(d);
@@ -208,7 +217,7 @@ TEST_P(WipeFrames, EveryFrameShowsTheWipedAreaAndTheBand) {
                         const int fromEdge = travelled - (edge + 1); // 0 next to the wiped part
                         const int line = forward ? fromEdge : band - 1 - fromEdge;
                         const int at = (horizontal ? y : x) + frame.maskOffset;
-                        if (run.noise->select(line, at)) want = next.pixel(x, y);
+                        if (run.noise->showsNew(line, at)) want = next.pixel(x, y);
                     }
                 } else if (wipedArea(runs, x, y, W, H, p, n)) {
                     want = next.pixel(x, y);
