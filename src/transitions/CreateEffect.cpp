@@ -3,7 +3,11 @@
 #include "transitions/Blend.h"
 #include "transitions/Blocks.h"
 #include "transitions/Circle.h"
+#include "transitions/Drip.h"
 #include "transitions/FlickerFree.h"
+#include "transitions/Fuse.h"
+#include "transitions/Push.h"
+#include "transitions/Waterfall.h"
 #include "transitions/Wipe.h"
 #include "transitions/Zoom.h"
 #include "transitions/ZoomPreparation.h"
@@ -51,11 +55,30 @@ std::unique_ptr<TTransitionEffect> makeCircle(const EffectContext& c) {
     return effect;
 }
 
-std::unique_ptr<TTransitionEffect> makeWipe(const EffectContext& c) {
-    auto effect = std::make_unique<TWipeTransition>();
+// Drip and push take the same two settings; the wipe its band besides.
+template <class Effect> std::unique_ptr<TTransitionEffect> makeReversedInDirection(const EffectContext& c) {
+    auto effect = std::make_unique<Effect>();
     effect->Reversed = c.settings.Reversed;
     effect->setDirection(c.settings.Direction);
-    effect->BandWidth = c.settings.BandWidth;
+    return effect;
+}
+
+std::unique_ptr<TTransitionEffect> makeFuse(const EffectContext& c) {
+    auto effect = std::make_unique<TFuseTransition>();
+    effect->setStyle(c.row.style);
+    effect->Reversed = c.settings.Reversed;
+    return effect;
+}
+
+std::unique_ptr<TTransitionEffect> makeWaterfall(const EffectContext& c) {
+    auto effect = std::make_unique<TWaterfallTransition>();
+    effect->setDirection(c.settings.Direction);
+    return effect;
+}
+
+std::unique_ptr<TTransitionEffect> makeWipe(const EffectContext& c) {
+    auto effect = makeReversedInDirection<TWipeTransition>(c);
+    static_cast<TWipeTransition&>(*effect).BandWidth = c.settings.BandWidth;
     return effect;
 }
 
@@ -71,16 +94,16 @@ constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttBlock, makeBlocks},
     {ttCircle, makeCircle},
     {ttDiagonal, nullptr},
-    {ttDrip, nullptr},
+    {ttDrip, makeReversedInDirection<TDripTransition>},
     {ttFlickerFree, makeCut},
-    {ttFuse, nullptr},
-    {ttPush, nullptr},
+    {ttFuse, makeFuse},
+    {ttPush, makeReversedInDirection<TPushTransition>},
     {ttRadial, nullptr},
     {ttSlide, nullptr},
     {ttWipe, makeWipe},
     {ttInterlaced, nullptr},
     {ttRoll, nullptr},
-    {ttWaterfall, nullptr},
+    {ttWaterfall, makeWaterfall},
     {ttPan, nullptr},
     {ttFloat, nullptr},
     {ttZoom, makeZoom},

@@ -16,10 +16,7 @@ int roundEven(double v) {
 }
 
 bool isStraight(TTEEffectDirection d) {
-    return d == tedRight || d == tedLeft || d == tedDown || d == tedUp;
-}
-bool isHorizontal(TTEEffectDirection d) {
-    return d == tedRight || d == tedLeft;
+    return (kStraightDirections & directionBit(d)) != 0;
 }
 
 // Band pixels: the new picture where the pattern selects it, the old one elsewhere.

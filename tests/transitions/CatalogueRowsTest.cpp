@@ -16,7 +16,8 @@ using namespace show;
 // The kinds whose rows this file runs, with the effect that must run them.
 const std::map<TTransitionType, QString>& checkedKinds() {
     static const std::map<TTransitionType, QString> kinds{
-        {ttBlock, "Blocks"}, {ttWipe, "Wipe"}};
+        {ttBlock, "Blocks"}, {ttDrip, "Drip"},           {ttFuse, "Fuse"},
+        {ttPush, "Push"},    {ttWaterfall, "Waterfall"}, {ttWipe, "Wipe"}};
     return kinds;
 }
 

@@ -32,6 +32,7 @@ std::unique_ptr<TTransitionEffect> effectFor(TTransition& settings) {
 TEST(CreateEffect, EveryRowGetsTheEffectOfItsKindOrTheCut) {
     const std::map<TTransitionType, QString> written{
         {ttBlend, "Alpha blend"}, {ttCircle, "Circle"}, {ttZoom, "Zoom"}, {ttFlickerFree, "Flicker free cut"},
+        {ttDrip, "Drip"},         {ttFuse, "Fuse"},     {ttPush, "Push"}, {ttWaterfall, "Waterfall"},
         {ttBlock, "Blocks"},      {ttWipe, "Wipe"}};
     for (int n = 0; n < CatalogueSize; ++n) {
         TTransition settings;
@@ -93,22 +94,46 @@ TEST(CreateEffect, BlocksTakeTheirSettingsThroughTheirSetters) {
     }
 }
 
-TEST(CreateEffect, WipeTakesItsSettingsAndRefusesNoDirection) {
+// Each kind takes only its own settings: the waterfall no reversal, the fuse its style from the row;
+// directions a kind does not accept leave its own default.
+TEST(CreateEffect, DirectionalKindsTakeTheirSettingsThroughTheirSetters) {
     struct Case {
-        TTEEffectDirection direction, runs;
+        quint8 number;
+        TTEEffectDirection direction;
+        bool reversed;
+        QString description;
+        TTEEffectDirection wantDirection;
+        bool wantReversed;
+        int wantStyle;
     };
-    for (const Case c : {Case{tedNone, tedRight}, Case{tedUpLeft, tedUpLeft}, Case{tedIn, tedIn}}) {
+    const Case cases[] = {
+        {54, tedUp, true, "Drip", tedUp, true, 0},
+        {54, tedDownLeft, false, "Drip", tedLeft, false, 0},
+        {70, tedRight, true, "Push", tedRight, true, 0},
+        {70, tedIn, false, "Push", tedDown, false, 0},
+        {165, tedLeft, true, "Waterfall", tedLeft, false, 1},
+        {165, tedNone, false, "Waterfall", tedDown, false, 1},
+        {56, tedLeft, true, "Fuse", tedNone, true, 0},
+        {58, tedNone, false, "Fuse", tedNone, false, 2},
+        {69, tedNone, true, "Fuse", tedNone, true, 12}, // style 13 reversed
+        {151, tedNone, true, "Wipe", tedRight, true, 0},
+        {151, tedUpLeft, false, "Wipe", tedUpLeft, false, 0},
+        {151, tedIn, true, "Wipe", tedIn, true, 0},
+    };
+    for (const Case& c : cases) {
         TTransition settings;
-        settings.TransitionNumber = 151;
+        settings.TransitionNumber = c.number;
         settings.Direction = c.direction;
+        settings.Reversed = c.reversed;
         settings.BandWidth = 30;
-        settings.Reversed = true;
         const auto effect = effectFor(settings);
-        auto* wipe = dynamic_cast<TWipeTransition*>(effect.get());
-        ASSERT_NE(wipe, nullptr);
-        EXPECT_EQ(wipe->Direction(), c.runs);
-        EXPECT_EQ(wipe->BandWidth, 30);
-        EXPECT_TRUE(wipe->Reversed);
+        EXPECT_EQ(effect->GetDescription(), c.description) << int(c.number);
+        EXPECT_EQ(effect->Direction(), c.wantDirection) << int(c.number);
+        EXPECT_EQ(effect->Reversed, c.wantReversed) << int(c.number);
+        EXPECT_EQ(effect->effectiveStyle().first, c.wantStyle) << int(c.number);
+        if (auto* wipe = dynamic_cast<TWipeTransition*>(effect.get())) {
+            EXPECT_EQ(wipe->BandWidth, 30);
+        }
     }
 }
 
