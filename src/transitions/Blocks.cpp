@@ -50,6 +50,7 @@ std::pair<int, int> TBlockTransition::blocksBetween(int previous, int position) 
 }
 
 void TBlockTransition::RenderFrame(TTETransitionData& data, int position, int step, int units, int previous) {
+    m_dirtyRects->clear(); // this frame's blocks only, whoever presents them
     if (m_pieces || UsesSmoothing() || step > kDirectStepLimit) {
         TMaskedTransition::RenderFrame(data, position, step, units, previous);
         return;

@@ -78,6 +78,7 @@ void TWipeTransition::RenderFrame(TTETransitionData& data, int position, int ste
         renderStraight(data, position, previous);
         return;
     }
+    m_dirtyRects->clear(); // this frame's strips only, whoever presents them
     const QRect before = areaAt(previous), after = areaAt(position);
     // tedIn shrinks what is left of the old picture; the others grow the new one.
     const std::vector<QRect> strips =
