@@ -6,11 +6,14 @@
 #include "transitions/Blend.h"
 #include "transitions/Blocks.h"
 #include "transitions/Circle.h"
+#include "transitions/Diagonal.h"
 #include "transitions/Drip.h"
 #include "transitions/Fuse.h"
 #include "transitions/HeadlessSurface.h"
+#include "transitions/Interlaced.h"
 #include "transitions/PixelOps.h"
 #include "transitions/Push.h"
+#include "transitions/Radial.h"
 #include "transitions/RunTransition.h"
 #include "transitions/Waterfall.h"
 #include "transitions/Wipe.h"
@@ -132,6 +135,49 @@ void BM_CircleSoftFrame(benchmark::State& state) { circlePass(state, 3); }
 BENCHMARK(BM_CircleHardFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CircleSoftFrame)->Unit(benchmark::kMillisecond);
 
+// Diagonal, interlaced and radial shapes. Arguments: style, sub-style, smoothing level.
+template <typename Effect> void shapePass(benchmark::State& state) {
+    Effect effect;
+    effect.setStyle(int(state.range(0)));
+    effect.setSubStyle(int(state.range(1)));
+    effect.setSmoothingLevel(int(state.range(2)));
+    wholePass(state, effect, [&](Frames& f, TTETransitionData& data) {
+        if (!effect.UsesSmoothing())
+            workIsSource(f, data);
+    });
+}
+BENCHMARK(shapePass<TDiagonalTransition>)
+    ->Name("BM_DiagonalFrame")
+    ->ArgNames({"style", "sub", "soft"})
+    ->Args({1, 1, 0})
+    ->Args({2, 3, 0})
+    ->Args({1, 2, 3})
+    ->Args({2, 1, 3})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(shapePass<TInterlacedTransition>)
+    ->Name("BM_InterlacedFrame")
+    ->ArgNames({"style", "sub", "soft"})
+    ->Args({1, 1, 0})
+    ->Args({1, 9, 0})
+    ->Args({2, 1, 0})
+    ->Args({1, 1, 3})
+    ->Args({1, 10, 3})
+    ->Args({2, 1, 3})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(shapePass<TRadialTransition>)
+    ->Name("BM_RadialFrame")
+    ->ArgNames({"style", "sub", "soft"})
+    ->Args({1, 1, 0})
+    ->Args({3, 5, 0})
+    ->Args({5, 3, 0})
+    ->Args({7, 7, 0})
+    ->Args({1, 2, 3})
+    ->Args({2, 5, 3})
+    ->Args({3, 1, 3})
+    ->Args({5, 9, 3})
+    ->Args({6, 3, 3})
+    ->Unit(benchmark::kMillisecond);
+
 // Fuse: rows (8 units), columns (8 units, one pixel in eight per row), the dither (64 units).
 void BM_FuseFrame(benchmark::State& state) {
     TFuseTransition fuse;
@@ -210,7 +256,12 @@ void BM_BlocksFrame(benchmark::State& state) {
     blocks.Puzzle = state.range(1) != 0;
     wholePass(state, blocks, workIsSource);
 }
-BENCHMARK(BM_BlocksFrame)->Args({1, 0})->Args({2, 0})->Args({4, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlocksFrame)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Whole 3 s passes at 60 fps through the engine on a headless host, reported per presented frame:
 // the frame's drawing, its presentation (work image to screen image, and the host's copy of the
@@ -256,11 +307,12 @@ void enginePass(benchmark::State& state, const EnginePass& setup) {
     }
     lumi::platform::setClock(nullptr);
     state.counters["frames"] = frames;
-    state.counters["per_frame"] =
-        benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = benchmark::Counter(
+        double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-using lumi::show::tedDown, lumi::show::tedDownRight, lumi::show::tedNone, lumi::show::tedOut, lumi::show::tedRight;
+using lumi::show::tedDown, lumi::show::tedDownRight, lumi::show::tedNone, lumi::show::tedOut;
+using lumi::show::tedRight;
 BENCHMARK_CAPTURE(enginePass, WipeRightBand, EnginePass{151, tedRight})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(enginePass, WipeDownBand, EnginePass{151, tedDown})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(enginePass, WipeRightBand8, EnginePass{151, tedRight, 8})->Unit(benchmark::kMillisecond);
@@ -274,8 +326,10 @@ BENCHMARK_CAPTURE(enginePass, BlocksRandom, EnginePass{2})->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(enginePass, BlocksSpiralDual, EnginePass{18, tedNone, 0, 100, false, true})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(enginePass, BlocksSmallSweep, EnginePass{4, tedNone, 0, 8})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(enginePass, BlocksPuzzle, EnginePass{2, tedNone, 0, 100, true})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(enginePass, BlocksSmallPuzzle, EnginePass{13, tedNone, 0, 8, true})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, BlocksPuzzle, EnginePass{2, tedNone, 0, 100, true})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, BlocksSmallPuzzle, EnginePass{13, tedNone, 0, 8, true})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(enginePass, BlocksOnePixel, EnginePass{2, tedNone, 0, 8, false, false, 1})
     ->Unit(benchmark::kMillisecond);
 

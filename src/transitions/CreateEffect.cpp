@@ -3,10 +3,13 @@
 #include "transitions/Blend.h"
 #include "transitions/Blocks.h"
 #include "transitions/Circle.h"
+#include "transitions/Diagonal.h"
 #include "transitions/Drip.h"
 #include "transitions/FlickerFree.h"
 #include "transitions/Fuse.h"
+#include "transitions/Interlaced.h"
 #include "transitions/Push.h"
+#include "transitions/Radial.h"
 #include "transitions/Waterfall.h"
 #include "transitions/Wipe.h"
 #include "transitions/Zoom.h"
@@ -46,9 +49,12 @@ std::unique_ptr<TTransitionEffect> makeBlocks(const EffectContext& c) {
     return effect;
 }
 
-std::unique_ptr<TTransitionEffect> makeCircle(const EffectContext& c) {
-    auto effect = std::make_unique<TCircleTransition>();
-    effect->Reversed = c.settings.Reversed;
+// The masked shapes take the smoothing and the row's style; all but the interlaced lines the reversal.
+template <typename Effect, bool Reversible = true>
+std::unique_ptr<TTransitionEffect> makeShape(const EffectContext& c) {
+    auto effect = std::make_unique<Effect>();
+    if constexpr (Reversible)
+        effect->Reversed = c.settings.Reversed;
     effect->setSmoothingLevel(c.settings.Smoothing);
     effect->setStyle(c.row.style);
     effect->setSubStyle(c.row.subStyle);
@@ -92,16 +98,16 @@ std::unique_ptr<TTransitionEffect> makeZoom(const EffectContext& c) {
 constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttBlend, makeBlend},
     {ttBlock, makeBlocks},
-    {ttCircle, makeCircle},
-    {ttDiagonal, nullptr},
+    {ttCircle, makeShape<TCircleTransition>},
+    {ttDiagonal, makeShape<TDiagonalTransition>},
     {ttDrip, makeReversedInDirection<TDripTransition>},
     {ttFlickerFree, makeCut},
     {ttFuse, makeFuse},
     {ttPush, makeReversedInDirection<TPushTransition>},
-    {ttRadial, nullptr},
+    {ttRadial, makeShape<TRadialTransition>},
     {ttSlide, nullptr},
     {ttWipe, makeWipe},
-    {ttInterlaced, nullptr},
+    {ttInterlaced, makeShape<TInterlacedTransition, false>},
     {ttRoll, nullptr},
     {ttWaterfall, makeWaterfall},
     {ttPan, nullptr},

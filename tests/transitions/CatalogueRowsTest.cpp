@@ -16,8 +16,9 @@ using namespace show;
 // The kinds whose rows this file runs, with the effect that must run them.
 const std::map<TTransitionType, QString>& checkedKinds() {
     static const std::map<TTransitionType, QString> kinds{
-        {ttBlock, "Blocks"}, {ttDrip, "Drip"},           {ttFuse, "Fuse"},
-        {ttPush, "Push"},    {ttWaterfall, "Waterfall"}, {ttWipe, "Wipe"}};
+        {ttDrip, "Drip"},         {ttFuse, "Fuse"},     {ttPush, "Push"},
+        {ttWaterfall, "Waterfall"}, {ttDiagonal, "Diagonal"}, {ttRadial, "Radial"},
+        {ttInterlaced, "Interlaced"}, {ttBlock, "Blocks"}, {ttWipe, "Wipe"}};
     return kinds;
 }
 
@@ -29,6 +30,9 @@ std::vector<quint8> checkedRows() {
     return rows;
 }
 
+// Hard and soft edges in turn over the rows, for the kinds that blend their edge.
+quint8 smoothingFor(int number) { return quint8(number % 3 * 2); }
+
 class CatalogueRow : public ::testing::TestWithParam<quint8> {};
 
 TEST_P(CatalogueRow, AnimatesAndEndsOnTheNewPicture) {
@@ -39,6 +43,7 @@ TEST_P(CatalogueRow, AnimatesAndEndsOnTheNewPicture) {
     TTransition transition;
     transition.TransitionNumber = number;
     transition.Milliseconds = 400;
+    transition.Smoothing = smoothingFor(number);
     // Blocks of the default 100 pixels make a 2 x 1 grid here: two frames at most.
     transition.BlockWidth = transition.BlockHeight = 20;
     const test::RecordedRun run = test::recordRun(transition, old, next, 1000000 / 30);
@@ -72,6 +77,7 @@ TEST(CatalogueRowBadSizes, EndOnTheNewPictureAndChangeNothingOutside) {
                 transition.PassSetting = reversed ? teTwoPasses : teOnePass;
                 transition.Direction = TTEEffectDirection(1 + number % 4);
                 transition.Milliseconds = 200;
+                transition.Smoothing = smoothingFor(number + 1);
                 const test::RecordedRun run = test::recordRun(transition, old, next, 1000000 / 60, &slide);
                 const QRegion outside = QRegion(old.rect()) - rect;
                 for (const auto& frame : run.frames)

@@ -33,6 +33,7 @@ TEST(CreateEffect, EveryRowGetsTheEffectOfItsKindOrTheCut) {
     const std::map<TTransitionType, QString> written{
         {ttBlend, "Alpha blend"}, {ttCircle, "Circle"}, {ttZoom, "Zoom"}, {ttFlickerFree, "Flicker free cut"},
         {ttDrip, "Drip"},         {ttFuse, "Fuse"},     {ttPush, "Push"}, {ttWaterfall, "Waterfall"},
+        {ttDiagonal, "Diagonal"}, {ttRadial, "Radial"}, {ttInterlaced, "Interlaced"},
         {ttBlock, "Blocks"},      {ttWipe, "Wipe"}};
     for (int n = 0; n < CatalogueSize; ++n) {
         TTransition settings;
@@ -77,7 +78,8 @@ TEST(CreateEffect, BlocksTakeTheirSettingsThroughTheirSetters) {
         quint8 number;
         int style, subStyle;
     };
-    for (const Case c : {Case{1, 0, 0}, Case{2, 1, 0}, Case{3, 2, 0}, Case{11, 2, 8}, Case{16, 3, 4}, Case{21, 4, 4}}) {
+    for (const Case c :
+         {Case{1, 0, 0}, Case{2, 1, 0}, Case{3, 2, 0}, Case{11, 2, 8}, Case{16, 3, 4}, Case{21, 4, 4}}) {
         TTransition settings;
         settings.TransitionNumber = c.number;
         settings.BlockWidth = 40;
