@@ -196,6 +196,9 @@ int transitionCommand(const QStringList& args) {
         return line.fail(QStringLiteral("%1: %2").arg(tracePath, trace.errorString()));
     if (seed)
         transitions::seedRandom(*seed);
+    // The summary names the row that runs: a random one is drawn here, as the run would draw it.
+    if (transition.TransitionNumber == show::RandomTransitionNumber)
+        transition.TransitionNumber = transitions::pickFromPool(show::defaultTransitionPool());
 
     platform::VirtualClock clock;
     platform::setClock(&clock);
@@ -243,9 +246,10 @@ int transitionCommand(const QStringList& args) {
     if (writeFailed)
         return line.fail(QStringLiteral("%1: cannot write the frames").arg(outDir));
 
-    const QString kind = *number == show::RandomTransitionNumber
-                             ? QStringLiteral("random")
-                             : show::transitionTypeName(show::TransitionCatalogue[size_t(*number)].kind);
+    // The row that ran: N, or the number --set gave; numbers past the catalogue run as the cut.
+    const quint8 ran =
+        transition.TransitionNumber < show::CatalogueSize ? transition.TransitionNumber : show::DefaultTransitionNumber;
+    const QString kind = show::transitionTypeName(show::TransitionCatalogue[ran].kind);
     std::printf("effect: %s\nkind: %s\nstyle: %d\nsub-style: %d\nunits: %d\nframes: %d\n",
                 description.toUtf8().constData(), kind.toUtf8().constData(), style.first, style.second, units,
                 frames);

@@ -1,6 +1,7 @@
 #include "transitions/CreateEffect.h"
 
 #include "transitions/Blend.h"
+#include "transitions/Blocks.h"
 #include "transitions/Circle.h"
 #include "transitions/Diagonal.h"
 #include "transitions/Drip.h"
@@ -14,6 +15,7 @@
 #include "transitions/Roll.h"
 #include "transitions/Slide.h"
 #include "transitions/Waterfall.h"
+#include "transitions/Wipe.h"
 #include "transitions/Zoom.h"
 #include "transitions/ZoomPreparation.h"
 
@@ -38,6 +40,18 @@ using MakeEffect = std::unique_ptr<TTransitionEffect> (*)(const EffectContext&);
 std::unique_ptr<TTransitionEffect> makeCut(const EffectContext&) { return std::make_unique<TFlickerFreeTransition>(); }
 
 std::unique_ptr<TTransitionEffect> makeBlend(const EffectContext&) { return std::make_unique<TBlendTransition>(); }
+
+std::unique_ptr<TTransitionEffect> makeBlocks(const EffectContext& c) {
+    auto effect = std::make_unique<TBlockTransition>();
+    effect->setBlockHeight(c.settings.BlockHeight);
+    effect->setBlockWidth(c.settings.BlockWidth);
+    effect->Puzzle = c.settings.Puzzle;
+    effect->Reversed = c.settings.Reversed;
+    effect->Dual = c.settings.Dual;
+    effect->setStyle(c.row.style);
+    effect->setSubStyle(c.row.subStyle);
+    return effect;
+}
 
 // The masked shapes take the smoothing and the row's style; all but the interlaced lines the reversal.
 template <typename Effect, bool Reversible = true>
@@ -85,7 +99,7 @@ std::unique_ptr<TTransitionEffect> makeFloat(const EffectContext& c) {
     return effect;
 }
 
-// Drip and push take the same two settings.
+// Drip and push take the same two settings; the wipe its band besides.
 template <class Effect> std::unique_ptr<TTransitionEffect> makeReversedInDirection(const EffectContext& c) {
     auto effect = std::make_unique<Effect>();
     effect->Reversed = c.settings.Reversed;
@@ -106,6 +120,12 @@ std::unique_ptr<TTransitionEffect> makeWaterfall(const EffectContext& c) {
     return effect;
 }
 
+std::unique_ptr<TTransitionEffect> makeWipe(const EffectContext& c) {
+    auto effect = makeReversedInDirection<TWipeTransition>(c);
+    static_cast<TWipeTransition&>(*effect).BandWidth = c.settings.BandWidth;
+    return effect;
+}
+
 std::unique_ptr<TTransitionEffect> makeZoom(const EffectContext& c) {
     auto effect = std::make_unique<TZoomTransition>();
     prepareZoom(*effect, c.owner, c.slide, c.newBitmap);
@@ -115,7 +135,7 @@ std::unique_ptr<TTransitionEffect> makeZoom(const EffectContext& c) {
 // One maker per kind, in TTransitionType order. Kinds whose effect is not written yet run as the cut.
 constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttBlend, makeBlend},
-    {ttBlock, nullptr},
+    {ttBlock, makeBlocks},
     {ttCircle, makeShape<TCircleTransition>},
     {ttDiagonal, makeShape<TDiagonalTransition>},
     {ttDrip, makeReversedInDirection<TDripTransition>},
@@ -124,7 +144,7 @@ constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttPush, makeReversedInDirection<TPushTransition>},
     {ttRadial, makeShape<TRadialTransition>},
     {ttSlide, makeSlide},
-    {ttWipe, nullptr},
+    {ttWipe, makeWipe},
     {ttInterlaced, makeShape<TInterlacedTransition, false>},
     {ttRoll, makeRoll},
     {ttWaterfall, makeWaterfall},

@@ -3,6 +3,7 @@
 // frame).
 #include "TransitionTestSupport.h"
 
+#include "transitions/Blocks.h"
 #include "transitions/Circle.h"
 #include "transitions/CreateEffect.h"
 #include "transitions/FlickerFree.h"
@@ -11,6 +12,7 @@
 #include "transitions/Roll.h"
 #include "transitions/Slide.h"
 #include "transitions/Random.h"
+#include "transitions/Wipe.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -36,7 +38,8 @@ TEST(CreateEffect, EveryRowGetsTheEffectOfItsKindOrTheCut) {
         {ttBlend, "Alpha blend"}, {ttCircle, "Circle"}, {ttZoom, "Zoom"}, {ttFlickerFree, "Flicker free cut"},
         {ttDrip, "Drip"},         {ttFuse, "Fuse"},     {ttPush, "Push"}, {ttWaterfall, "Waterfall"},
         {ttDiagonal, "Diagonal"}, {ttRadial, "Radial"}, {ttInterlaced, "Interlaced"},
-        {ttSlide, "Slide"},       {ttRoll, "Roll"},     {ttPan, "Pan"},   {ttFloat, "Float"}};
+        {ttSlide, "Slide"},       {ttRoll, "Roll"},     {ttPan, "Pan"},   {ttFloat, "Float"},
+        {ttBlock, "Blocks"},      {ttWipe, "Wipe"}};
     for (int n = 0; n < CatalogueSize; ++n) {
         TTransition settings;
         settings.TransitionNumber = quint8(n);
@@ -124,6 +127,29 @@ TEST(CreateEffect, SlideRollPanAndFloatTakeTheirSettings) {
     }
 }
 
+TEST(CreateEffect, BlocksTakeTheirSettingsThroughTheirSetters) {
+    struct Case {
+        quint8 number;
+        int style, subStyle;
+    };
+    for (const Case c :
+         {Case{1, 0, 0}, Case{2, 1, 0}, Case{3, 2, 0}, Case{11, 2, 8}, Case{16, 3, 4}, Case{21, 4, 4}}) {
+        TTransition settings;
+        settings.TransitionNumber = c.number;
+        settings.BlockWidth = 40;
+        settings.BlockHeight = 0; // the effect makes it 1
+        settings.Puzzle = settings.Dual = settings.Reversed = true;
+        const auto effect = effectFor(settings);
+        auto* blocks = dynamic_cast<TBlockTransition*>(effect.get());
+        ASSERT_NE(blocks, nullptr);
+        EXPECT_EQ(blocks->Style(), c.style) << int(c.number);
+        EXPECT_EQ(blocks->SubStyle(), c.subStyle) << int(c.number);
+        EXPECT_EQ(blocks->BlockWidth(), 40);
+        EXPECT_EQ(blocks->BlockHeight(), 1);
+        EXPECT_TRUE(blocks->Puzzle && blocks->Dual && blocks->Reversed);
+    }
+}
+
 // Each kind takes only its own settings: the waterfall no reversal, the fuse its style from the row;
 // directions a kind does not accept leave its own default.
 TEST(CreateEffect, DirectionalKindsTakeTheirSettingsThroughTheirSetters) {
@@ -146,17 +172,24 @@ TEST(CreateEffect, DirectionalKindsTakeTheirSettingsThroughTheirSetters) {
         {56, tedLeft, true, "Fuse", tedNone, true, 0},
         {58, tedNone, false, "Fuse", tedNone, false, 2},
         {69, tedNone, true, "Fuse", tedNone, true, 12}, // style 13 reversed
+        {151, tedNone, true, "Wipe", tedRight, true, 0},
+        {151, tedUpLeft, false, "Wipe", tedUpLeft, false, 0},
+        {151, tedIn, true, "Wipe", tedIn, true, 0},
     };
     for (const Case& c : cases) {
         TTransition settings;
         settings.TransitionNumber = c.number;
         settings.Direction = c.direction;
         settings.Reversed = c.reversed;
+        settings.BandWidth = 30;
         const auto effect = effectFor(settings);
         EXPECT_EQ(effect->GetDescription(), c.description) << int(c.number);
         EXPECT_EQ(effect->Direction(), c.wantDirection) << int(c.number);
         EXPECT_EQ(effect->Reversed, c.wantReversed) << int(c.number);
         EXPECT_EQ(effect->effectiveStyle().first, c.wantStyle) << int(c.number);
+        if (auto* wipe = dynamic_cast<TWipeTransition*>(effect.get())) {
+            EXPECT_EQ(wipe->BandWidth, 30);
+        }
     }
 }
 
