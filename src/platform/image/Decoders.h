@@ -19,7 +19,7 @@ struct Decoded {
 Decoded decodeJpeg(const QByteArray& bytes);
 Decoded decodePng(const QByteArray& bytes);
 Decoded decodeTiff(const QByteArray& bytes);
-// The first frame, over the screen's background colour.
+// The first frame, over the screen's background colour; transparent pixels are black.
 Decoded decodeGif(const QByteArray& bytes);
 
 enum class FfmpegImage { Targa, Pcx, Sgi, Photoshop, Pnm, Bmp };
