@@ -22,7 +22,7 @@ Decoded decodeTiff(const QByteArray& bytes);
 // The first frame, over the screen's background colour; transparent pixels are black.
 Decoded decodeGif(const QByteArray& bytes);
 
-enum class FfmpegImage { Targa, Pcx, Sgi, Photoshop, Pnm, Bmp };
+enum class FfmpegImage { Targa, Pcx, Sgi, Pnm, Bmp };
 Decoded decodeWithFfmpeg(const QByteArray& bytes, FfmpegImage format);
 
 // Through Qt's image readers (`format` as Qt names it: "ICO", "BMP").

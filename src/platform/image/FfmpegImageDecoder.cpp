@@ -24,7 +24,6 @@ constexpr Format Formats[] = {
     {FfmpegImage::Targa, AV_CODEC_ID_TARGA, "Targa"},
     {FfmpegImage::Pcx, AV_CODEC_ID_PCX, "PCX"},
     {FfmpegImage::Sgi, AV_CODEC_ID_SGI, "SGI"},
-    {FfmpegImage::Photoshop, AV_CODEC_ID_PSD, "Photoshop"},
     {FfmpegImage::Pnm, AV_CODEC_ID_PPM, "portable map"},
     {FfmpegImage::Bmp, AV_CODEC_ID_BMP, "bitmap"},
 };
