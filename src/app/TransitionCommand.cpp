@@ -6,6 +6,7 @@
 #include "show/TransitionCatalogue.h"
 #include "transitions/HeadlessSurface.h"
 #include "transitions/Random.h"
+#include "transitions/RunReport.h"
 #include "transitions/RunTransition.h"
 #include "transitions/TransitionEffect.h"
 #include "transitions/TransitionFields.h"
@@ -27,7 +28,8 @@ const char* const kHelp =
     "\n"
     "Renders catalogue transition N (0..170, or 255 for a random one) from picture A to picture B, both\n"
     "stretched to the size, headless and in virtual time, and writes every presented frame as\n"
-    "DIR/frame-NNNN.png (numbered from 1).\n"
+    "DIR/frame-NNNN.png (numbered from 1); a run that presents no frame writes the picture it leaves\n"
+    "on screen as DIR/final.png.\n"
     "  --size WxH      frame size (default 640x480)\n"
     "  --ms M          duration in milliseconds (default 3000)\n"
     "  --fps F         frames per second of the simulated display: each frame costs 1000/F ms (default 60)\n"
@@ -115,7 +117,12 @@ std::optional<QImage> loadPicture(const QString& path, const QSize& size, QStrin
         error = QStringLiteral("%1: %2").arg(path, reader.errorString());
         return std::nullopt;
     }
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    const QImage scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    if (scaled.isNull()) {
+        error = QStringLiteral("%1: out of memory for a %2 x %3 picture").arg(path).arg(size.width()).arg(size.height());
+        return std::nullopt;
+    }
+    return scaled;
 }
 
 } // namespace
@@ -260,8 +267,14 @@ int transitionCommand(const QStringList& args) {
                                    }
                                });
     platform::setClock(nullptr);
+    // A run without frames still leaves its final picture on screen: that picture is the result.
+    const transitions::RunReport report{frames, transitions::LastRunError()};
+    if (frames == 0)
+        writeFailed |= !surface.screen().save(QDir(outDir).filePath(QStringLiteral("final.png")), "PNG");
     if (writeFailed)
         return fail(kName, QStringLiteral("%1: cannot write the frames").arg(outDir));
+    if (!report.summary().isEmpty())
+        fail(kName, report.summary());
 
     const QString kind = *number == show::RandomTransitionNumber
                              ? QStringLiteral("random")
@@ -269,7 +282,7 @@ int transitionCommand(const QStringList& args) {
     std::printf("effect: %s\nkind: %s\nstyle: %d\nsub-style: %d\nunits: %d\nframes: %d\n",
                 description.toUtf8().constData(), kind.toUtf8().constData(), style.first, style.second, units,
                 frames);
-    return 0;
+    return report.drewNothing() ? 1 : 0;
 }
 
 } // namespace lumi::app
