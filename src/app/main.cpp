@@ -2,6 +2,7 @@
 // bare player `lumi`, the command-line tool.
 #include "app/Commands.h"
 #include "launcher/Launch.h"
+#include "platform/LibraryLogs.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -76,6 +77,7 @@ bool hasArgument(int argc, char** argv, const char* wanted) {
 } // namespace
 
 int main(int argc, char** argv) {
+    lumi::platform::quietQtMessages();
     // A program with a show attached reads no arguments: every start plays the show once.
     const QString self = lumi::launcher::ownExecutablePath();
     if (lumi::launcher::hasAttachedPackage(self)) {

@@ -56,6 +56,7 @@ Decoded decodeWithFfmpeg(const QByteArray& bytes, FfmpegImage format) {
             entry = &f;
     const QString name = QString::fromLatin1(entry->name);
     const AVCodecID id = format == FfmpegImage::Pnm ? pnmCodec(bytes) : entry->codec;
+    quietLogs();
     const AVCodec* codec = avcodec_find_decoder(id);
     if (!codec)
         return Decoded::failure(QStringLiteral("no %1 decoder available").arg(name));
