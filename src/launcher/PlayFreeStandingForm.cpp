@@ -205,7 +205,7 @@ RunOutcome TPlayFreeStandingForm::loadAndPlay(const QString& showPath, zip::ZipC
             return RunOutcome::NotPlayed;
         }
         if (!m_settings.player.playShow) return RunOutcome::NotPlayed;
-        m_settings.player.playShow(show, zip, m_settings.playerArguments);
+        m_settings.player.playShow(show, zip);
     } catch (const std::exception& e) {
         platform::showError(kApplicationTitle, QStringLiteral("%1: %2").arg(shownName, QString::fromLocal8Bit(e.what())));
         return RunOutcome::NotPlayed;
