@@ -74,9 +74,13 @@ std::optional<QImage> loadPicture(const QString& path, const QSize& size, QStrin
         error = QStringLiteral("%1: %2").arg(path, reader.errorString());
         return std::nullopt;
     }
-    const QImage scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    const QImage scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
     if (scaled.isNull()) {
-        error = QStringLiteral("%1: out of memory for a %2 x %3 picture").arg(path).arg(size.width()).arg(size.height());
+        error = QStringLiteral("%1: out of memory for a %2 x %3 picture")
+                    .arg(path)
+                    .arg(size.width())
+                    .arg(size.height());
         return std::nullopt;
     }
     return scaled;

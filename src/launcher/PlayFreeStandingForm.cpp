@@ -201,13 +201,16 @@ RunOutcome TPlayFreeStandingForm::loadAndPlay(const QString& showPath, zip::ZipC
         if (!zip) resolveMediaBesideShow(show, QFileInfo(showPath).absolutePath());
         // The player needs a slide to start from; an empty or unreadable show ends here.
         if (show.count() == 0) {
-            platform::showError(kApplicationTitle, QStringLiteral("%1: the show has no slides").arg(shownName));
+            platform::showError(kApplicationTitle,
+                                QStringLiteral("%1: the show has no slides").arg(shownName));
             return RunOutcome::NotPlayed;
         }
-        if (!m_settings.player.playShow) return RunOutcome::NotPlayed;
+        if (!m_settings.player.playShow)
+            return RunOutcome::NotPlayed;
         m_settings.player.playShow(show, zip);
     } catch (const std::exception& e) {
-        platform::showError(kApplicationTitle, QStringLiteral("%1: %2").arg(shownName, QString::fromLocal8Bit(e.what())));
+        platform::showError(kApplicationTitle,
+                            QStringLiteral("%1: %2").arg(shownName, QString::fromLocal8Bit(e.what())));
         return RunOutcome::NotPlayed;
     }
     return RunOutcome::Played;

@@ -23,7 +23,8 @@ ProgramRun runProgram(const QString& program, const QStringList& args, const QPr
     p.setProcessEnvironment(env);
     p.start(program, args);
     p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
 TEST(QuietRuns, NothingOnStandardErrorUnlessDebugging) {
@@ -32,8 +33,15 @@ TEST(QuietRuns, NothingOnStandardErrorUnlessDebugging) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("LUMI_DEBUG"));
     // This writer's PCX files carry no aspect ratio, which FFmpeg remarks on.
-    ASSERT_EQ(runProgram(QStringLiteral("convert-im6.q16"), {"-size", "40x30", "xc:green", dir.filePath("odd.pcx")}, env).status, 0);
-    ASSERT_EQ(runProgram(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=d=0.3", "-y", dir.filePath("tone.wav")}, env).status, 0);
+    ASSERT_EQ(runProgram(QStringLiteral("convert-im6.q16"),
+                         {"-size", "40x30", "xc:green", dir.filePath("odd.pcx")}, env)
+                  .status,
+              0);
+    ASSERT_EQ(runProgram(QStringLiteral("ffmpeg"),
+                         {"-v", "error", "-f", "lavfi", "-i", "sine=d=0.3", "-y", dir.filePath("tone.wav")},
+                         env)
+                  .status,
+              0);
 
     gfx::ImageList thumbnails;
     TSlideShow showFile(nullptr, &thumbnails);
@@ -50,8 +58,9 @@ TEST(QuietRuns, NothingOnStandardErrorUnlessDebugging) {
     ASSERT_TRUE(writeShowFile(showFile, path, options, &error)) << error.toStdString();
 
     const QString lumi = qEnvironmentVariable("LUMI_BINARY");
-    const QStringList render{QStringLiteral("render"), path, QStringLiteral("--slide"), QStringLiteral("0"),
-                             QStringLiteral("-o"), dir.filePath(QStringLiteral("out.png"))};
+    const QStringList render{QStringLiteral("render"),  path,
+                             QStringLiteral("--slide"), QStringLiteral("0"),
+                             QStringLiteral("-o"),      dir.filePath(QStringLiteral("out.png"))};
     const ProgramRun rendered = runProgram(lumi, render, env);
     EXPECT_EQ(rendered.status, 0);
     EXPECT_TRUE(rendered.err.isEmpty()) << rendered.err.toStdString();
@@ -66,7 +75,8 @@ TEST(QuietRuns, NothingOnStandardErrorUnlessDebugging) {
     // Asked for, the libraries speak again.
     QProcessEnvironment debug = env;
     debug.insert(QStringLiteral("LUMI_DEBUG"), QStringLiteral("1"));
-    EXPECT_TRUE(runProgram(lumi, render, debug).err.contains(QStringLiteral("pcx"))) << "FFmpeg's remark is back";
+    EXPECT_TRUE(runProgram(lumi, render, debug).err.contains(QStringLiteral("pcx")))
+        << "FFmpeg's remark is back";
 }
 
 } // namespace

@@ -95,7 +95,8 @@ TEST_F(TransitionCommand, ZoomTakesItsDataFromTheSettings) {
 // A zoom without its detail presents no frame: the picture the run leaves on screen is written, and
 // the command says what happened.
 TEST_F(TransitionCommand, ARunWithoutFramesWritesTheFinalPictureAndSaysSo) {
-    const CommandRun run = lumi({"170", "--from", "a.png", "--to", "b.png", "--size", "40x30", "-o", "nozoom"});
+    const CommandRun run =
+        lumi({"170", "--from", "a.png", "--to", "b.png", "--size", "40x30", "-o", "nozoom"});
     EXPECT_EQ(run.status, 0) << qPrintable(run.err);
     EXPECT_TRUE(run.out.contains("frames: 0\n")) << qPrintable(run.out);
     EXPECT_TRUE(run.err.contains("presented no frames")) << qPrintable(run.err);

@@ -151,7 +151,8 @@ TEST_F(DrawCaptionTest, TextThatFitsNeverWraps) {
         // Also at exactly its own measured width.
         fits.Width = qint16(r.Right - r.Left);
         const show::TRectI tight = draw(fits);
-        EXPECT_EQ(tight.Bottom - tight.Top, metrics.lineSpacing()) << c.text << " in " << c.font << " at its width";
+        EXPECT_EQ(tight.Bottom - tight.Top, metrics.lineSpacing())
+            << c.text << " in " << c.font << " at its width";
     }
 }
 

@@ -199,7 +199,6 @@ TEST(OwnReaders, EpsPreview) {
     expectRobust(eps.data, QStringLiteral("drawing.tif"));
 }
 
-
 namespace photoshop {
 
 struct Case {
@@ -216,35 +215,47 @@ TEST_P(PhotoshopFromImageMagick, MatchesTheWritersPixels) {
     const Case& c = GetParam();
     const QByteArray source = ppmBytes(referencePicture());
     const QString tool = QStringLiteral("convert-im6.q16");
-    const QByteArray psd = runTool(tool, QStringList{QStringLiteral("ppm:-")} + c.options + QStringList{QStringLiteral("psd:-")}, source);
-    const QByteArray ppm = runTool(tool, QStringList{QStringLiteral("ppm:-")} + c.options +
-                                             QStringList{QStringLiteral("-colorspace"), QStringLiteral("sRGB"),
-                                                         QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("ppm:-")},
-                                   source);
+    const QByteArray psd =
+        runTool(tool, QStringList{QStringLiteral("ppm:-")} + c.options + QStringList{QStringLiteral("psd:-")},
+                source);
+    const QByteArray ppm =
+        runTool(tool,
+                QStringList{QStringLiteral("ppm:-")} + c.options +
+                    QStringList{QStringLiteral("-colorspace"), QStringLiteral("sRGB"),
+                                QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("ppm:-")},
+                source);
     ASSERT_FALSE(psd.isEmpty());
     QImage wanted;
     ASSERT_TRUE(wanted.loadFromData(ppm, "PPM"));
     QImage picture;
     QString why;
-    ASSERT_EQ(LoadPictureFromStream(psd, QStringLiteral("p.psd"), picture, &why), lrLoaded) << why.toStdString();
+    ASSERT_EQ(LoadPictureFromStream(psd, QStringLiteral("p.psd"), picture, &why), lrLoaded)
+        << why.toStdString();
     EXPECT_LE(maxChannelDifference(picture, wanted), c.tolerance);
     expectRobust(psd, QStringLiteral("p.psd"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, PhotoshopFromImageMagick,
-    ::testing::Values(Case{"rgb8_rle", {}, 0}, Case{"rgb8_raw", {"-compress", "none"}, 0},
-                      Case{"rgb16_rle", {"-depth", "16"}, 0}, Case{"rgb16_raw", {"-depth", "16", "-compress", "none"}, 0},
-                      Case{"grey8", {"-colorspace", "Gray"}, 1}, Case{"grey16", {"-colorspace", "Gray", "-depth", "16"}, 1},
-                      Case{"indexed", {"-type", "Palette"}, 0},
-                      Case{"cmyk8", {"-colorspace", "CMYK"}, 1}, Case{"cmyk16", {"-colorspace", "CMYK", "-depth", "16"}, 1},
-                      Case{"bitmap", {"-type", "Bilevel"}, 0}),
+    ::testing::Values(
+        Case{"rgb8_rle", {}, 0}, Case{"rgb8_raw", {"-compress", "none"}, 0},
+        Case{"rgb16_rle", {"-depth", "16"}, 0}, Case{"rgb16_raw", {"-depth", "16", "-compress", "none"}, 0},
+        Case{"grey8", {"-colorspace", "Gray"}, 1}, Case{"grey16", {"-colorspace", "Gray", "-depth", "16"}, 1},
+        Case{"indexed", {"-type", "Palette"}, 0}, Case{"cmyk8", {"-colorspace", "CMYK"}, 1},
+        Case{"cmyk16", {"-colorspace", "CMYK", "-depth", "16"}, 1}, Case{"bitmap", {"-type", "Bilevel"}, 0}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
 
 // A header for an 8-bit file with no colour data, resources or layers, up to the compression field.
 Bytes header(int version, int channels, int width, int height, int depth, int mode) {
     Bytes b;
-    b.raw("8BPS").be16(version).zeros(6).be16(channels).be32(quint32(height)).be32(quint32(width)).be16(depth).be16(mode);
+    b.raw("8BPS")
+        .be16(version)
+        .zeros(6)
+        .be16(channels)
+        .be32(quint32(height))
+        .be32(quint32(width))
+        .be16(depth)
+        .be16(mode);
     return b;
 }
 
@@ -286,7 +297,8 @@ TEST(OwnReaders, PhotoshopByLayout) {
     for (const auto& c : cases) {
         QImage picture;
         QString why;
-        ASSERT_EQ(LoadPictureFromStream(c.bytes, QStringLiteral("x.psd"), picture, &why), lrLoaded) << c.what << ": " << why.toStdString();
+        ASSERT_EQ(LoadPictureFromStream(c.bytes, QStringLiteral("x.psd"), picture, &why), lrLoaded)
+            << c.what << ": " << why.toStdString();
         ASSERT_EQ(picture.size(), QSize(int(c.pixels.size()), 1)) << c.what;
         for (int x = 0; x < picture.width(); ++x)
             EXPECT_EQ(picture.pixel(x, 0), c.pixels[size_t(x)]) << c.what << " x " << x;

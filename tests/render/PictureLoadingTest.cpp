@@ -128,7 +128,8 @@ TEST(LoadPicture, TransparentPicturesAreDrawnOverBlack) {
         ASSERT_FALSE(bytes.isEmpty()) << kind;
         QImage picture;
         QString message;
-        ASSERT_EQ(LoadPictureFromStream(bytes, QStringLiteral("faded.%1").arg(QString::fromLatin1(kind)), picture, &message),
+        ASSERT_EQ(LoadPictureFromStream(bytes, QStringLiteral("faded.%1").arg(QString::fromLatin1(kind)),
+                                        picture, &message),
                   lrLoaded)
             << kind << ": " << message.toStdString();
         EXPECT_EQ(maxChannelDifference(picture, wanted), 0) << kind;
@@ -140,7 +141,8 @@ TEST(LoadPicture, GifTransparentIndexIsBlack) {
     QImage image = referencePicture();
     image.setPixel(3, 2, qRgb(255, 0, 255));
     image.setPixel(0, 0, qRgb(255, 0, 255));
-    const QByteArray gif = runTool(QStringLiteral("ppmtogif"), {QStringLiteral("-transparent=rgb:ff/00/ff")}, ppmBytes(image));
+    const QByteArray gif =
+        runTool(QStringLiteral("ppmtogif"), {QStringLiteral("-transparent=rgb:ff/00/ff")}, ppmBytes(image));
     QImage picture;
     ASSERT_EQ(LoadPictureFromStream(gif, QStringLiteral("t.gif"), picture), lrLoaded);
     image.setPixel(3, 2, qRgb(0, 0, 0));
@@ -151,10 +153,12 @@ TEST(LoadPicture, GifTransparentIndexIsBlack) {
 // 16-bit PNGs without colour information are sRGB like 8-bit ones, with or without alpha.
 TEST(LoadPicture, SixteenBitPngWithoutGammaIsSrgb) {
     const QImage reference = smoothPicture();
-    for (const QStringList& extra : {QStringList{QStringLiteral("png48:-")},
-                                     QStringList{QStringLiteral("-alpha"), QStringLiteral("on"), QStringLiteral("png64:-")}}) {
-        const QStringList args = QStringList{QStringLiteral("ppm:-"), QStringLiteral("-depth"), QStringLiteral("16"),
-                                             QStringLiteral("-strip")} + extra;
+    for (const QStringList& extra :
+         {QStringList{QStringLiteral("png48:-")},
+          QStringList{QStringLiteral("-alpha"), QStringLiteral("on"), QStringLiteral("png64:-")}}) {
+        const QStringList args = QStringList{QStringLiteral("ppm:-"), QStringLiteral("-depth"),
+                                             QStringLiteral("16"), QStringLiteral("-strip")} +
+                                 extra;
         const QByteArray png = runTool(QStringLiteral("convert-im6.q16"), args, ppmBytes(reference));
         ASSERT_GT(png.size(), 26);
         EXPECT_EQ(png[24], char(16)) << "bit depth";

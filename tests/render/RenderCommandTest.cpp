@@ -152,8 +152,9 @@ TEST_F(RenderCommand, ComposesTheShowcaseSlide) {
 TEST_F(RenderCommand, OverlayAndFloatSlidesAreComposedOverTheSlideBefore) {
     for (const char* slide : {"1", "2"}) {
         const QString out = m_dir.filePath(QStringLiteral("slide%1.png").arg(QString::fromLatin1(slide)));
-        const LumiRun run = runLumi({QStringLiteral("render"), m_show, QStringLiteral("--slide"), QString::fromLatin1(slide),
-                                     QStringLiteral("--size"), QStringLiteral("1024x768"), QStringLiteral("-o"), out});
+        const LumiRun run =
+            runLumi({QStringLiteral("render"), m_show, QStringLiteral("--slide"), QString::fromLatin1(slide),
+                     QStringLiteral("--size"), QStringLiteral("1024x768"), QStringLiteral("-o"), out});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QImage image(out);
         EXPECT_EQ(image.pixel(70, 650), qRgb(20, 20, 220)) << slide;  // the overlay's badge

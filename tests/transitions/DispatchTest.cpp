@@ -227,7 +227,8 @@ TEST(RunTransition, RunningOutOfMemoryIsReportedNotACrash) {
     EXPECT_TRUE(report.error.contains(QStringLiteral("out of memory"))) << report.error.toStdString();
     EXPECT_EQ(frames, 0);
     EXPECT_TRUE(report.drewNothing());
-    EXPECT_TRUE(report.summary().startsWith(QStringLiteral("nothing could be drawn"))) << report.summary().toStdString();
+    EXPECT_TRUE(report.summary().startsWith(QStringLiteral("nothing could be drawn")))
+        << report.summary().toStdString();
     EXPECT_EQ(surface.canvas().pixel(5, 5), before.pixel(5, 5));
 
     // With memory back, the same run goes well and leaves no error behind.

@@ -21,10 +21,8 @@ struct Format {
     const char* name;
 };
 constexpr Format Formats[] = {
-    {FfmpegImage::Targa, AV_CODEC_ID_TARGA, "Targa"},
-    {FfmpegImage::Pcx, AV_CODEC_ID_PCX, "PCX"},
-    {FfmpegImage::Sgi, AV_CODEC_ID_SGI, "SGI"},
-    {FfmpegImage::Pnm, AV_CODEC_ID_PPM, "portable map"},
+    {FfmpegImage::Targa, AV_CODEC_ID_TARGA, "Targa"}, {FfmpegImage::Pcx, AV_CODEC_ID_PCX, "PCX"},
+    {FfmpegImage::Sgi, AV_CODEC_ID_SGI, "SGI"},       {FfmpegImage::Pnm, AV_CODEC_ID_PPM, "portable map"},
     {FfmpegImage::Bmp, AV_CODEC_ID_BMP, "bitmap"},
 };
 

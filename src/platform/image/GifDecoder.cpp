@@ -114,7 +114,8 @@ Decoded decodeGif(const QByteArray& bytes) {
                 if (screenX >= image.width())
                     continue;
                 // Transparent pixels show black, as every other format's transparency does.
-                out[screenX] = line[size_t(x)] == transparent ? qRgb(0, 0, 0) : colourAt(map, line[size_t(x)]);
+                out[screenX] =
+                    line[size_t(x)] == transparent ? qRgb(0, 0, 0) : colourAt(map, line[size_t(x)]);
             }
         }
         return {image, {}};

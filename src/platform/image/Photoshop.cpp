@@ -88,7 +88,9 @@ bool isPhotoshop(const QByteArray& bytes) { return bytes.startsWith("8BPS"); }
 
 Decoded decodePhotoshop(const QByteArray& bytes) {
     ByteReader r(bytes);
-    const auto fail = [](const char* why) { return Decoded::failure(QStringLiteral("Photoshop error: %1").arg(QString::fromLatin1(why))); };
+    const auto fail = [](const char* why) {
+        return Decoded::failure(QStringLiteral("Photoshop error: %1").arg(QString::fromLatin1(why)));
+    };
     if (r.be32() != 0x38425053)
         return fail("not a Photoshop file");
     Header h;
@@ -110,7 +112,8 @@ Decoded decodePhotoshop(const QByteArray& bytes) {
     if (h.channels < colours || h.channels > 56)
         return fail("too few or too many channels");
     if (!pictureSizeAllowed(h.width, h.height))
-        return Decoded::failure(QStringLiteral("Photoshop picture too large or empty (%1 x %2)").arg(h.width).arg(h.height));
+        return Decoded::failure(
+            QStringLiteral("Photoshop picture too large or empty (%1 x %2)").arg(h.width).arg(h.height));
 
     QRgb palette[256] = {};
     const std::uint64_t colourData = r.be32();
@@ -131,7 +134,8 @@ Decoded decodePhotoshop(const QByteArray& bytes) {
         if (sectionLength(info, h.large) >= 2)
             alpha = info.sbe16() < 0;
     }
-    r.seek(std::int64_t(layersAt) + std::int64_t(std::min<std::uint64_t>(layers, std::uint64_t(bytes.size()))));
+    r.seek(std::int64_t(layersAt) +
+           std::int64_t(std::min<std::uint64_t>(layers, std::uint64_t(bytes.size()))));
     const int compression = r.be16();
     if (r.failed())
         return fail("the file ends before the picture");
@@ -146,8 +150,9 @@ Decoded decodePhotoshop(const QByteArray& bytes) {
     const std::int64_t countTable = std::int64_t(h.channels) * h.height * countBytes;
     // The data must be able to hold the picture before anything the size of the picture is allocated:
     // a PackBits pair gives at most 128 bytes.
-    if (compression == 0 ? r.remaining() < planeBytes * used
-                         : r.remaining() < countTable || (r.remaining() - countTable) * 64 < planeBytes * used)
+    if (compression == 0
+            ? r.remaining() < planeBytes * used
+            : r.remaining() < countTable || (r.remaining() - countTable) * 64 < planeBytes * used)
         return fail("the picture is truncated");
     std::vector<std::uint8_t> row(size_t(rowBytes), 0);
     std::vector<Plane> planes(size_t(used), Plane(size_t(h.width * h.height)));
@@ -155,7 +160,8 @@ Decoded decodePhotoshop(const QByteArray& bytes) {
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + r.position();
         for (int c = 0; c < used; ++c)
             for (std::int64_t y = 0; y < h.height; ++y)
-                widenRow(data + c * planeBytes + y * rowBytes, h.depth, h.width, planes[size_t(c)].data() + y * h.width);
+                widenRow(data + c * planeBytes + y * rowBytes, h.depth, h.width,
+                         planes[size_t(c)].data() + y * h.width);
     } else {
         // A table of coded row lengths, every row of every channel, then the rows in that order.
         ByteReader counts(bytes, r.position());

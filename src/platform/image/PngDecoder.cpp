@@ -81,7 +81,9 @@ Decoded decodePng(const QByteArray& bytes) {
     if (!read.info)
         return Decoded::failure(QStringLiteral("out of memory"));
     png_set_read_fn(read.png, &source, readData);
-    const auto failed = [&] { return Decoded::failure(QStringLiteral("PNG error: %1").arg(QString::fromLatin1(source.error))); };
+    const auto failed = [&] {
+        return Decoded::failure(QStringLiteral("PNG error: %1").arg(QString::fromLatin1(source.error)));
+    };
     if (!guarded(read.png, read.info, nullptr))
         return failed();
     const png_uint_32 width = png_get_image_width(read.png, read.info);
