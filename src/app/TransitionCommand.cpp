@@ -8,6 +8,7 @@
 #include "show/TransitionCatalogue.h"
 #include "transitions/HeadlessSurface.h"
 #include "transitions/Random.h"
+#include "transitions/RunReport.h"
 #include "transitions/RunTransition.h"
 #include "transitions/TransitionEffect.h"
 #include "transitions/TransitionFields.h"
@@ -77,10 +78,18 @@ std::optional<QImage> loadPicture(const QString& path, const QSize& size, QStrin
         error = QStringLiteral("%1: %2").arg(path, reader.errorString());
         return std::nullopt;
     }
-    if (keepLarger && (image.width() > size.width() || image.height() > size.height()))
-        return image.convertToFormat(QImage::Format_RGB32);
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_RGB32);
+    const QImage scaled = keepLarger && (image.width() > size.width() || image.height() > size.height())
+                              ? image.convertToFormat(QImage::Format_RGB32)
+                              : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
+    if (scaled.isNull()) {
+        error = QStringLiteral("%1: out of memory for a %2 x %3 picture")
+                    .arg(path)
+                    .arg(size.width())
+                    .arg(size.height());
+        return std::nullopt;
+    }
+    return scaled;
 }
 
 // The new picture of a float slide: `picture` drawn into `area` over the old screen, as the
@@ -108,8 +117,9 @@ int transitionCommand(const QStringList& args) {
         kName,
         "Renders catalogue transition N (0..170, or 255 for a random one) from picture A to picture B, both\n"
         "stretched to the size, headless and in virtual time, and writes every presented frame as\n"
-        "DIR/frame-NNNN.png (numbered from 1). Prints the effect, its kind, style, sub-style, units and the\n"
-        "number of frames.\n"
+        "DIR/frame-NNNN.png (numbered from 1); a run that presents no frame writes the picture it leaves on\n"
+        "screen as DIR/final.png. Prints the effect, its kind, style, sub-style, units and the number of\n"
+        "frames.\n"
         "For a pan (166, 167), B keeps its own size when it is larger than the frame: the pan ends on the\n"
         "part of it that its direction chooses (the right part towards tedLeft, the left towards tedRight).",
         {custom("N", {}, "the transition's row in the catalogue",
@@ -243,8 +253,14 @@ int transitionCommand(const QStringList& args) {
                                    }
                                });
     platform::setClock(nullptr);
+    // A run without frames still leaves its final picture on screen: that picture is the result.
+    const transitions::RunReport report{frames, transitions::LastRunError()};
+    if (frames == 0)
+        writeFailed |= !surface.screen().save(QDir(outDir).filePath(QStringLiteral("final.png")), "PNG");
     if (writeFailed)
         return line.fail(QStringLiteral("%1: cannot write the frames").arg(outDir));
+    if (!report.summary().isEmpty())
+        line.fail(report.summary());
 
     // The row that ran: N, or the number --set gave; numbers past the catalogue run as the cut.
     const quint8 ran =
@@ -253,7 +269,7 @@ int transitionCommand(const QStringList& args) {
     std::printf("effect: %s\nkind: %s\nstyle: %d\nsub-style: %d\nunits: %d\nframes: %d\n",
                 description.toUtf8().constData(), kind.toUtf8().constData(), style.first, style.second, units,
                 frames);
-    return 0;
+    return report.drewNothing() ? 1 : 0;
 }
 
 } // namespace lumi::app

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "launcher/Launch.h"
+#include "platform/LibraryLogs.h"
 
 #include <cstdio>
 
@@ -34,6 +35,7 @@ void printUsage(FILE* to) {
 } // namespace
 
 int main(int argc, char** argv) {
+    lumi::platform::quietQtMessages();
     lumi::app::keepProgramArguments(argc, argv);
     // A program with a show attached reads no arguments: every start plays the show once.
     const QString self = lumi::launcher::ownExecutablePath();

@@ -194,14 +194,23 @@ RunOutcome TPlayFreeStandingForm::extractArchiveAndPlay() {
 RunOutcome TPlayFreeStandingForm::loadAndPlay(const QString& showPath, zip::ZipComponent* zip) {
     show::TSlideList slides;
     show::TSlideShow show(&slides, &ThumbnailImages);
+    // A packed show is named as it was packed; its path in the working folder means nothing to the viewer.
+    const QString shownName = zip ? QFileInfo(showPath).fileName() : showPath;
     try {
         show.LoadFromFile(showPath);
         if (!zip) resolveMediaBesideShow(show, QFileInfo(showPath).absolutePath());
         // The player needs a slide to start from; an empty or unreadable show ends here.
-        if (show.count() == 0 || !m_settings.player.playShow) return RunOutcome::NotPlayed;
+        if (show.count() == 0) {
+            platform::showError(kApplicationTitle,
+                                QStringLiteral("%1: the show has no slides").arg(shownName));
+            return RunOutcome::NotPlayed;
+        }
+        if (!m_settings.player.playShow)
+            return RunOutcome::NotPlayed;
         m_settings.player.playShow(show, zip);
     } catch (const std::exception& e) {
-        platform::showError(kApplicationTitle, QString::fromLocal8Bit(e.what()));
+        platform::showError(kApplicationTitle,
+                            QStringLiteral("%1: %2").arg(shownName, QString::fromLocal8Bit(e.what())));
         return RunOutcome::NotPlayed;
     }
     return RunOutcome::Played;

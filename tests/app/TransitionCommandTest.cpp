@@ -107,4 +107,18 @@ TEST_F(TransitionCommand, SummaryNamesTheRowThatRan) {
     EXPECT_NE(lines[0], "effect: none");
 }
 
+// A zoom without its detail presents no frame: the picture the run leaves on screen is written, and
+// the command says what happened.
+TEST_F(TransitionCommand, ARunWithoutFramesWritesTheFinalPictureAndSaysSo) {
+    const CommandRun run =
+        lumi({"170", "--from", "a.png", "--to", "b.png", "--size", "40x30", "-o", "nozoom"});
+    EXPECT_EQ(run.status, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.out.contains("frames: 0\n")) << qPrintable(run.out);
+    EXPECT_TRUE(run.err.contains("presented no frames")) << qPrintable(run.err);
+    EXPECT_EQ(QDir(m_dir.filePath("nozoom")).entryList(QDir::Files), QStringList{"final.png"});
+    const QImage final(m_dir.filePath("nozoom/final.png"));
+    ASSERT_EQ(final.size(), QSize(40, 30));
+    EXPECT_EQ(final.pixel(20, 15), qRgb(0, 0, 200));
+}
+
 } // namespace

@@ -202,12 +202,26 @@ TEST_F(LauncherTest, AHostileArchiveLeavesNothingOutsideTheWorkingFolder) {
     EXPECT_FALSE(QFileInfo::exists("/tmp/abs.wav"));
 }
 
-TEST_F(LauncherTest, AShowWithoutSlidesGoesStraightToCleanUp) {
-    const QString exe = path(QStringLiteral("Tour.exe"));
-    writeFile(exe, ourProgram(zip({{"Tour.bld", showFile({})}})));
-    EXPECT_EQ(run(exe), RunOutcome::NotPlayed);
-    EXPECT_EQ(played.calls, 0);
-    EXPECT_FALSE(QFileInfo::exists(workingFolder()));
+// A show that cannot play says which file and why, then cleans up.
+TEST_F(LauncherTest, AShowWithoutSlidesOrCutShortGoesStraightToCleanUp) {
+    const QByteArray whole = showFile({"a.jpg"});
+    const struct {
+        QByteArray show;
+        const char* why;
+    } cases[] = {{showFile({}), "tour.bld: the show has no slides"},
+                 {whole.left(40), "tour.bld: Stream read error"}};
+    for (const auto& c : cases) {
+        const QString exe = path(QStringLiteral("Tour.exe"));
+        writeFile(exe, ourProgram(zip({{"Tour.bld", c.show}})));
+        messages.messages.clear();
+        played = {};
+        EXPECT_EQ(run(exe), RunOutcome::NotPlayed) << c.why;
+        EXPECT_EQ(played.calls, 0);
+        ASSERT_EQ(messages.messages.size(), 1u) << c.why;
+        EXPECT_TRUE(messages.messages[0].text.startsWith(QString::fromLatin1(c.why)))
+            << messages.messages[0].text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(workingFolder()));
+    }
 }
 
 TEST_F(LauncherTest, CleanUpDeletesReadOnlyFilesAndLeavesDotFilesAndFolders) {

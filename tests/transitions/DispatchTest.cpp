@@ -12,11 +12,14 @@
 #include "transitions/Roll.h"
 #include "transitions/Slide.h"
 #include "transitions/Random.h"
+#include "transitions/RunReport.h"
 #include "transitions/Wipe.h"
 
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/resource.h>
 #include <type_traits>
+#include <unistd.h>
 
 namespace lumi::transitions {
 namespace {
@@ -273,6 +276,53 @@ TEST(RunTransition, PanTakesThePartOfTheBigPictureWhereItsDirectionEnds) {
         RunTransition(transition, big, surface, nullptr, {}, {});
         EXPECT_EQ(surface.canvas(), big.copy(QRect(c.origin, QSize(10, 10)))) << int(c.direction);
     }
+}
+
+// The process's address space now, in bytes.
+rlim_t addressSpaceInUse() {
+    unsigned long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm) {
+        if (std::fscanf(statm, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+// Memory that runs out is the engine's error: the run swallows and reports it, and nothing writes
+// through a copy that could not be made (the canvas shares its pixels with the picture it came from).
+TEST(RunTransition, RunningOutOfMemoryIsReportedNotACrash) {
+    test::VirtualClockScope clock;
+    const QImage before = test::oldPicture(2048, 2048);
+    const QImage after = test::newPicture(2048, 2048);
+    HeadlessSurface surface(before);
+    int frames = 0;
+    surface.setSink([&](const QImage&, const QRect&, qint64) { ++frames; });
+    TTransition transition;
+    transition.TransitionNumber = 24;
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    ASSERT_GT(addressSpaceInUse(), 0u);
+    rlimit tight = saved;
+    tight.rlim_cur = addressSpaceInUse() + 8 * 1024 * 1024; // less than one 16 MiB frame
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    RunTransition(transition, after, surface, nullptr, {}, {});
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
+
+    const RunReport report{frames, LastRunError()};
+    EXPECT_TRUE(report.error.contains(QStringLiteral("out of memory"))) << report.error.toStdString();
+    EXPECT_EQ(frames, 0);
+    EXPECT_TRUE(report.drewNothing());
+    EXPECT_TRUE(report.summary().startsWith(QStringLiteral("nothing could be drawn")))
+        << report.summary().toStdString();
+    EXPECT_EQ(surface.canvas().pixel(5, 5), before.pixel(5, 5));
+
+    // With memory back, the same run goes well and leaves no error behind.
+    RunTransition(transition, after, surface, nullptr, {}, {});
+    EXPECT_TRUE(LastRunError().isEmpty());
+    EXPECT_GT(frames, 0);
+    EXPECT_TRUE((RunReport{frames, LastRunError()}.summary().isEmpty()));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/audio/AudioDecoder.h"
+#include "platform/FfmpegHandles.h"
 
 #include "platform/FfmpegHandles.h"
 
@@ -272,12 +273,7 @@ AudioDecoder::~AudioDecoder() = default;
 
 std::unique_ptr<AudioDecoder> AudioDecoder::open(const QString& path, qint64 offset, qint64 length, int outputRate) {
     // Nothing is reported while a show plays: a damaged sound simply plays less.
-    static const bool quiet = [] {
-        if (av_log_get_level() > AV_LOG_FATAL)
-            av_log_set_level(AV_LOG_FATAL);
-        return true;
-    }();
-    Q_UNUSED(quiet);
+    platform::ffmpeg::quietLogs();
     auto impl = std::make_unique<Impl>();
     impl->outputRate = outputRate;
     if (!impl->openInput(path, offset, length) || !impl->openCodec())

@@ -67,13 +67,14 @@ Decoded decodeTiff(const QByteArray& bytes) {
     uint32_t width = 0, height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    auto allocated = allocateImage(width, height, QImage::Format_ARGB32);
+    auto allocated = allocateImage(width, height);
     if (!allocated) {
         TIFFClose(tiff);
         return Decoded::failure(QStringLiteral("TIFF picture too large or empty (%1 x %2)").arg(width).arg(height));
     }
     QImage image = std::move(*allocated);
-    // The RGBA reader gives A, B, G, R from the top; rows of Qt images may be padded, theirs are not.
+    // The RGBA reader gives A, B, G, R from the top, colours already multiplied by their alpha: that is
+    // the picture over black. Rows of Qt images may be padded, theirs are not.
     std::vector<uint32_t> raster;
     raster.resize(size_t(width) * height);
     const int ok = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0);
@@ -84,9 +85,9 @@ Decoded decodeTiff(const QByteArray& bytes) {
         const uint32_t* in = raster.data() + size_t(y) * width;
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
         for (uint32_t x = 0; x < width; ++x)
-            out[x] = qRgba(int(TIFFGetR(in[x])), int(TIFFGetG(in[x])), int(TIFFGetB(in[x])), int(TIFFGetA(in[x])));
+            out[x] = qRgb(int(TIFFGetR(in[x])), int(TIFFGetG(in[x])), int(TIFFGetB(in[x])));
     }
-    return {flattenOnBlack(image), {}};
+    return {image, {}};
 }
 
 } // namespace lumi::platform::image

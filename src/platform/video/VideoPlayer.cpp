@@ -27,8 +27,7 @@ VideoPlayerFile::VideoPlayerFile(std::unique_ptr<Impl> impl) : m_impl(std::move(
 VideoPlayerFile::~VideoPlayerFile() = default;
 
 std::unique_ptr<VideoPlayerFile> VideoPlayerFile::open(const QString& path, QString& error) {
-    // Decoder chatter would reach the viewer's terminal; errors come back as values.
-    av_log_set_level(AV_LOG_ERROR);
+    platform::ffmpeg::quietLogs();
     auto impl = std::make_unique<Impl>();
     const QByteArray name = path.toLocal8Bit();
     AVFormatContext* opened = nullptr;
