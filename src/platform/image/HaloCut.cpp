@@ -3,6 +3,7 @@
 #include "platform/image/ByteReader.h"
 #include "platform/image/OwnReaders.h"
 #include "platform/image/PictureLimit.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,8 +32,8 @@ bool readPalette(const QString& pictureName, Palette& palette) {
     for (const QString& candidate : dir.entryList(QDir::Files))
         if (candidate.compare(info.completeBaseName() + QStringLiteral(".pal"), Qt::CaseInsensitive) == 0)
             paletteName = dir.filePath(candidate);
-    QFile file(paletteName);
-    if (paletteName.isEmpty() || file.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (paletteName.isEmpty() || !platform::openRegularFile(file, paletteName) || file.size() > 64 * 1024)
         return false;
     const QByteArray bytes = file.readAll();
     ByteReader r(bytes);

@@ -1,6 +1,7 @@
 #include "platform/video/VideoPlayer.h"
 
 #include "platform/FfmpegHandles.h"
+#include "platform/RegularFile.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -37,6 +38,10 @@ std::unique_ptr<VideoPlayerFile> VideoPlayerFile::open(const QString& path, QStr
     av_log_set_level(AV_LOG_ERROR);
     auto impl = std::make_unique<Impl>();
     const QByteArray name = path.toLocal8Bit();
+    if (!isRegularFile(path)) {
+        error = QStringLiteral("%1: not a regular file").arg(path);
+        return nullptr;
+    }
     int rc = avformat_open_input(&impl->format, name.constData(), nullptr, nullptr);
     if (rc < 0) {
         error = QStringLiteral("%1: %2").arg(path, ffmpeg::errorText(rc));
