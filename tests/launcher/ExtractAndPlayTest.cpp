@@ -4,7 +4,9 @@
 
 #include <QFontDatabase>
 #include <QRandomGenerator>
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -447,6 +449,24 @@ TEST(LauncherNames, CaptionIsTheFileNameWithoutItsExtension) {
         {"/x/Tour.exe", "Tour"}, {"Tour", "Tour"}, {"/x/Tour.scr", "Tour"}, {"My.Show.exe", "My.Show"}};
     for (const auto& [path, caption] : cases)
         EXPECT_EQ(launcher::TPlayFreeStandingForm::baseNameOf(path), caption);
+}
+
+TEST(LauncherFolders, AFifoNamedLikeAFontIsNotInstalled) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "serif.ttf").constData(), 0600), 0);
+    auto installed = std::async(std::launch::async, [&] {
+        launcher::InstallShowFonts(folder);
+        return launcher::installedShowFonts();
+    });
+    // A blocked font reader is released by a writer that closes at once, so the fault is reported.
+    if (installed.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        const int fd = ::open(QFile::encodeName(folder + "serif.ttf").constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        ADD_FAILURE() << "the font reader blocked on a FIFO";
+    }
+    EXPECT_TRUE(installed.get().isEmpty());
+    launcher::RemoveShowFonts(folder);
 }
 
 TEST(LauncherFolders, FindFilesSkipsDotFilesAndFolders) {
