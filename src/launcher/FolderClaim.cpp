@@ -71,7 +71,8 @@ void FolderClaim::release() {
 void sweepStaleWorkingFolders(const QString& tempDirectory) {
     const QString suffix = u'-' + QString::number(::getuid());
     const QDir temp(tempDirectory);
-    for (const QString& name : temp.entryList({u'*' + suffix}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QString& name :
+         temp.entryList({u'*' + suffix}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         const QString folder = temp.filePath(name) + u'/';
         struct stat info;
         if (::lstat(QFile::encodeName(folder.chopped(1)).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||

@@ -10,8 +10,7 @@ namespace lumi::platform {
 bool openRegularFile(QFile& file, const QString& path) {
     // O_NONBLOCK keeps open() from waiting for a writer on a FIFO; it is cleared again for reading.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);

@@ -35,7 +35,8 @@ TEST_P(KilledRun, TheWorkingFolderIsRemoved) {
     // Polling for the extracted show file is waiting for a state, not measuring time.
     QElapsedTimer waited;
     waited.start();
-    while (!QFileInfo::exists(folder + "/tour.bld") && waited.elapsed() < 30000 && p.state() == QProcess::Running)
+    while (!QFileInfo::exists(folder + "/tour.bld") && waited.elapsed() < 30000 &&
+           p.state() == QProcess::Running)
         QThread::msleep(20);
     ASSERT_TRUE(QFileInfo::exists(folder + "/tour.bld")) << p.readAllStandardError().toStdString();
     QThread::msleep(200); // into the play

@@ -25,10 +25,17 @@ struct Opener {
 };
 
 const Opener kOpeners[] = {
-    {"restorePicture", [](const QString& p) { QByteArray out; return show::restorePicture(p, out); }},
+    {"restorePicture",
+     [](const QString& p) {
+         QByteArray out;
+         return show::restorePicture(p, out);
+     }},
     {"soundRange", [](const QString& p) { return show::soundRange(p).has_value(); }},
     {"LoadPictureFromFile",
-     [](const QString& p) { QImage image; return render::LoadPictureFromFile(p, image) == render::lrLoaded; }},
+     [](const QString& p) {
+         QImage image;
+         return render::LoadPictureFromFile(p, image) == render::lrLoaded;
+     }},
     {"AudioDecoder", [](const QString& p) { return audio::AudioDecoder::open(p, 0, 0, 44100) != nullptr; }},
     {"LoadFromFile",
      [](const QString& p) {
