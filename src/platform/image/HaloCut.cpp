@@ -90,6 +90,10 @@ Decoded decodeHaloCut(const QByteArray& bytes, const QString& fileName) {
     const int width = r.le16();
     const int height = r.le16();
     r.skip(2);
+    // Every row starts with its 2-byte length: a file too short for its rows is refused before the
+    // picture is made, not after filling it.
+    if (r.failed() || std::int64_t(height) * 2 > r.remaining())
+        return Decoded::failure(QStringLiteral("CUT picture is truncated"));
     auto image = allocateImage(width, height);
     if (!image)
         return Decoded::failure(QStringLiteral("CUT picture of impossible size"));
