@@ -1,9 +1,14 @@
-// The cost of one transition frame at 1920 x 1080 beside a plain copy of one frame. Goal: blend and
-// hard-edged circle frames at most 2 x a frame copy, soft-edged circle frames at most 4 x.
-// Circle figures are per frame over a whole 3 s pass at 60 fps (about 180 frames).
+// The cost of one transition frame at 1920 x 1080 beside a plain copy of one frame. Goal: every effect's
+// frame at most 2 x a frame copy, soft-edged frames at most 4 x. Figures of the effects whose frames
+// differ in cost are per frame over a whole 3 s pass at 60 fps (about 180 frames).
 #include "transitions/Blend.h"
 #include "transitions/Circle.h"
+#include "transitions/Drip.h"
+#include "transitions/Fuse.h"
+#include "transitions/HeadlessSurface.h"
 #include "transitions/PixelOps.h"
+#include "transitions/Push.h"
+#include "transitions/Waterfall.h"
 #include "transitions/Zoom.h"
 
 #include <QGuiApplication>
@@ -47,6 +52,21 @@ void BM_FrameCopy(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
+// The same copy with the images taken in turn from three pairs, too large together to stay in the
+// cache: the cost of a frame whose images come from memory.
+void BM_FrameCopyCold(benchmark::State& state) {
+    Frames f;
+    QImage a = picture(5), b = picture(6);
+    QImage* from[] = {&f.source, &f.destination, &a};
+    QImage* to[] = {&f.work, &f.canvas, &b};
+    int i = 0;
+    for (auto _ : state) {
+        copyWhole(*from[i], *to[i]);
+        i = (i + 1) % 3;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FrameCopyCold)->Unit(benchmark::kMillisecond);
 
 void BM_BlendFrame(benchmark::State& state) {
     Frames f;
@@ -63,25 +83,24 @@ void BM_BlendFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BlendFrame)->Unit(benchmark::kMillisecond);
 
-// One whole pass per iteration, in the steps of a 3 s run at 60 fps; reported per frame.
-void circlePass(benchmark::State& state, int smoothing) {
+// One whole pass per iteration, in the steps of a 3 s run at 60 fps; reported per frame. `setUp`
+// configures the effect and the pass data before each pass (untimed).
+template <class Effect, class SetUp> void wholePass(benchmark::State& state, Effect& effect, SetUp setUp) {
     Frames f;
-    TCircleTransition circle;
-    circle.setSmoothingLevel(smoothing);
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         copyWhole(f.source, f.work);
+        copyWhole(f.source, f.canvas);
         TTETransitionData data = f.data();
-        if (!smoothing)
-            data.source = &f.work; // hard edges draw straight into the source image
+        setUp(f, data);
         state.ResumeTiming();
-        const int units = circle.Initialize(data);
+        const int units = effect.Initialize(data);
         const int step = std::max(1, units / 180);
         frames = 0;
         for (int p = step; p < units; p += step, ++frames)
-            circle.RenderFrame(data, p, step, units, p - step);
-        circle.Finalize(data);
+            effect.RenderFrame(data, p, step, units, p - step);
+        effect.Finalize(data);
         benchmark::ClobberMemory();
     }
     // Seconds of CPU time per frame.
@@ -89,10 +108,77 @@ void circlePass(benchmark::State& state, int smoothing) {
         benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Hard edges draw straight into the source image.
+void workIsSource(Frames& f, TTETransitionData& data) { data.source = &f.work; }
+// Effects without a work image draw onto the frame canvas, which shows the old picture.
+void noWorkImage(Frames&, TTETransitionData& data) { data.work = nullptr; }
+
+void circlePass(benchmark::State& state, int smoothing) {
+    TCircleTransition circle;
+    circle.setSmoothingLevel(smoothing);
+    wholePass(state, circle, [&](Frames& f, TTETransitionData& data) {
+        if (!smoothing)
+            workIsSource(f, data);
+    });
+}
+
 void BM_CircleHardFrame(benchmark::State& state) { circlePass(state, 0); }
 void BM_CircleSoftFrame(benchmark::State& state) { circlePass(state, 3); }
 BENCHMARK(BM_CircleHardFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CircleSoftFrame)->Unit(benchmark::kMillisecond);
+
+// Fuse: rows (8 units), columns (8 units, one pixel in eight per row), the dither (64 units).
+void BM_FuseFrame(benchmark::State& state) {
+    TFuseTransition fuse;
+    fuse.setStyle(int(state.range(0)));
+    wholePass(state, fuse, workIsSource);
+}
+BENCHMARK(BM_FuseFrame)->Arg(2)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Push scrolling the screen, and redrawing from the snapshots when covered.
+void BM_PushFrame(benchmark::State& state) {
+    TPushTransition push;
+    push.setDirection(lumi::show::TTEEffectDirection(state.range(0)));
+    wholePass(state, push, noWorkImage);
+}
+void BM_PushCoveredFrame(benchmark::State& state) {
+    // Prepared on a covered control, the push draws every frame from its snapshots. The control
+    // outlives the push, which leaves it when destroyed.
+    HeadlessSurface control(picture(1));
+    control.setCovered(true);
+    TPushTransition push;
+    push.setDirection(lumi::show::TTEEffectDirection(state.range(0)));
+    if (!push.Prepare(control, QRect(0, 0, W, H)) || !push.covered())
+        state.SkipWithError("the push did not see its control covered");
+    wholePass(state, push, noWorkImage);
+}
+BENCHMARK(BM_PushFrame)->Arg(lumi::show::tedLeft)->Arg(lumi::show::tedDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushCoveredFrame)->Arg(lumi::show::tedLeft)->Unit(benchmark::kMillisecond);
+
+// Drip across (straight onto the canvas) and down (into a work image).
+void BM_DripFrame(benchmark::State& state) {
+    TDripTransition drip;
+    drip.setDirection(lumi::show::TTEEffectDirection(state.range(0)));
+    wholePass(state, drip, [&](Frames& f, TTETransitionData& data) {
+        if (!drip.NeedsWorkImage())
+            noWorkImage(f, data);
+    });
+}
+BENCHMARK(BM_DripFrame)->Arg(lumi::show::tedLeft)->Arg(lumi::show::tedDown)->Unit(benchmark::kMillisecond);
+
+void waterfallPass(benchmark::State& state, int smoothing) {
+    TWaterfallTransition waterfall;
+    waterfall.setSmoothingLevel(smoothing);
+    waterfall.setDirection(lumi::show::TTEEffectDirection(state.range(0)));
+    wholePass(state, waterfall, [&](Frames& f, TTETransitionData& data) {
+        if (!smoothing)
+            workIsSource(f, data);
+    });
+}
+void BM_WaterfallHardFrame(benchmark::State& state) { waterfallPass(state, 0); }
+void BM_WaterfallSoftFrame(benchmark::State& state) { waterfallPass(state, 3); }
+BENCHMARK(BM_WaterfallHardFrame)->Arg(lumi::show::tedDown)->Arg(lumi::show::tedRight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaterfallSoftFrame)->Arg(lumi::show::tedDown)->Arg(lumi::show::tedRight)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomFrame(benchmark::State& state) {
     Frames f;

@@ -2,7 +2,11 @@
 
 #include "transitions/Blend.h"
 #include "transitions/Circle.h"
+#include "transitions/Drip.h"
 #include "transitions/FlickerFree.h"
+#include "transitions/Fuse.h"
+#include "transitions/Push.h"
+#include "transitions/Waterfall.h"
 #include "transitions/Zoom.h"
 #include "transitions/ZoomPreparation.h"
 
@@ -37,6 +41,27 @@ std::unique_ptr<TTransitionEffect> makeCircle(const EffectContext& c) {
     return effect;
 }
 
+// Drip and push take the same two settings.
+template <class Effect> std::unique_ptr<TTransitionEffect> makeReversedInDirection(const EffectContext& c) {
+    auto effect = std::make_unique<Effect>();
+    effect->Reversed = c.settings.Reversed;
+    effect->setDirection(c.settings.Direction);
+    return effect;
+}
+
+std::unique_ptr<TTransitionEffect> makeFuse(const EffectContext& c) {
+    auto effect = std::make_unique<TFuseTransition>();
+    effect->setStyle(c.row.style);
+    effect->Reversed = c.settings.Reversed;
+    return effect;
+}
+
+std::unique_ptr<TTransitionEffect> makeWaterfall(const EffectContext& c) {
+    auto effect = std::make_unique<TWaterfallTransition>();
+    effect->setDirection(c.settings.Direction);
+    return effect;
+}
+
 std::unique_ptr<TTransitionEffect> makeZoom(const EffectContext& c) {
     auto effect = std::make_unique<TZoomTransition>();
     prepareZoom(*effect, c.owner, c.slide, c.newBitmap);
@@ -49,16 +74,16 @@ constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttBlock, nullptr},
     {ttCircle, makeCircle},
     {ttDiagonal, nullptr},
-    {ttDrip, nullptr},
+    {ttDrip, makeReversedInDirection<TDripTransition>},
     {ttFlickerFree, makeCut},
-    {ttFuse, nullptr},
-    {ttPush, nullptr},
+    {ttFuse, makeFuse},
+    {ttPush, makeReversedInDirection<TPushTransition>},
     {ttRadial, nullptr},
     {ttSlide, nullptr},
     {ttWipe, nullptr},
     {ttInterlaced, nullptr},
     {ttRoll, nullptr},
-    {ttWaterfall, nullptr},
+    {ttWaterfall, makeWaterfall},
     {ttPan, nullptr},
     {ttFloat, nullptr},
     {ttZoom, makeZoom},

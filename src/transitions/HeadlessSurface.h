@@ -20,6 +20,7 @@ public:
     void beginOverlay() override;
     void present(const QImage& frame, const QRect& rect) override;
     void endOverlay() override;
+    bool isCovered(const QRect&) const override { return m_covered; }
 
     // What the screen shows now: the canvas, or while the overlay is up the last presented frames.
     const QImage& screen() const { return m_overlay ? m_screen : m_canvas; }
@@ -27,12 +28,15 @@ public:
     int presentedFrames() const { return m_frames; }
     void setSink(FrameSink sink) { m_sink = std::move(sink); }
     void setFrameCostUs(qint64 us) { m_frameCostUs = us; }
+    // Pretends another window lies over the control (the screen's pixels stay as presented).
+    void setCovered(bool covered) { m_covered = covered; }
 
 private:
     QImage m_canvas;
     QImage m_screen;
     qint64 m_frameCostUs;
     bool m_overlay = false;
+    bool m_covered = false;
     int m_frames = 0;
     FrameSink m_sink;
 };

@@ -38,6 +38,8 @@ void TTransitionEffect::setAllowedDirections(TTEDirections directions, TTEEffect
     m_direction = defaultDirection;
 }
 
+bool TTransitionEffect::rectangleCovered() const { return m_control && m_control->isCovered(m_rect); }
+
 int TTransitionEffect::passCount() const {
     // Our screens always have 32 bits per pixel, so the palette-dependent setting runs one pass.
     return PassSetting == teTwoPasses ? 2 : 1;

@@ -31,6 +31,10 @@ using TFinalizeEvent = std::function<void(TTETransitionData& data)>;
 // A set over TTEEffectDirection, one bit per member.
 using TTEDirections = quint16;
 constexpr TTEDirections directionBit(show::TTEEffectDirection d) { return TTEDirections(1u << d); }
+// Right, left, down and up: the directions of the effects that move along one axis.
+constexpr TTEDirections kStraightDirections = directionBit(show::tedRight) | directionBit(show::tedLeft) |
+                                              directionBit(show::tedDown) | directionBit(show::tedUp);
+constexpr bool isHorizontal(show::TTEEffectDirection d) { return d == show::tedRight || d == show::tedLeft; }
 
 class TTransitionEffect {
 public:
@@ -102,6 +106,9 @@ protected:
     void checkAbort(bool throttled);
 
     void setAllowedDirections(TTEDirections directions, show::TTEEffectDirection defaultDirection);
+    // True when part of the transition rectangle is hidden from the screen (another window covers it):
+    // what the screen shows cannot then be scrolled.
+    bool rectangleCovered() const;
     // The frame's changed part, in frame coordinates.
     QRect m_updateRect, m_unchangedRect;
     QRect m_previousUpdateRect, m_previousUnchangedRect;

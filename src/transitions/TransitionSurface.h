@@ -26,6 +26,11 @@ public:
     virtual void present(const QImage& frame, const QRect& rect) = 0;
     // The screen shows the canvas again (a window repaints from it when it next paints).
     virtual void endOverlay() = 0;
+    // True when another window hides part of `rect` (control coordinates) from the screen.
+    virtual bool isCovered(const QRect& rect) const {
+        (void)rect;
+        return false;
+    }
 };
 
 } // namespace lumi::transitions

@@ -29,7 +29,8 @@ std::unique_ptr<TTransitionEffect> effectFor(TTransition& settings) {
 
 TEST(CreateEffect, EveryRowGetsTheEffectOfItsKindOrTheCut) {
     const std::map<TTransitionType, QString> written{
-        {ttBlend, "Alpha blend"}, {ttCircle, "Circle"}, {ttZoom, "Zoom"}, {ttFlickerFree, "Flicker free cut"}};
+        {ttBlend, "Alpha blend"}, {ttCircle, "Circle"}, {ttZoom, "Zoom"}, {ttFlickerFree, "Flicker free cut"},
+        {ttDrip, "Drip"},         {ttFuse, "Fuse"},     {ttPush, "Push"}, {ttWaterfall, "Waterfall"}};
     for (int n = 0; n < CatalogueSize; ++n) {
         TTransition settings;
         settings.TransitionNumber = quint8(n);
@@ -65,6 +66,42 @@ TEST(CreateEffect, CircleTakesItsSettingsThroughItsSetters) {
         EXPECT_EQ(circle->SubStyle(), c.subStyle) << int(c.number);
         EXPECT_EQ(circle->SmoothingLevel(), c.level) << int(c.number);
         EXPECT_TRUE(circle->Reversed);
+    }
+}
+
+// Each kind takes only its own settings: the waterfall no reversal, the fuse its style from the row;
+// directions a kind does not accept leave its own default.
+TEST(CreateEffect, DirectionalKindsTakeTheirSettingsThroughTheirSetters) {
+    struct Case {
+        quint8 number;
+        TTEEffectDirection direction;
+        bool reversed;
+        QString description;
+        TTEEffectDirection wantDirection;
+        bool wantReversed;
+        int wantStyle;
+    };
+    const Case cases[] = {
+        {54, tedUp, true, "Drip", tedUp, true, 0},
+        {54, tedDownLeft, false, "Drip", tedLeft, false, 0},
+        {70, tedRight, true, "Push", tedRight, true, 0},
+        {70, tedIn, false, "Push", tedDown, false, 0},
+        {165, tedLeft, true, "Waterfall", tedLeft, false, 1},
+        {165, tedNone, false, "Waterfall", tedDown, false, 1},
+        {56, tedLeft, true, "Fuse", tedNone, true, 0},
+        {58, tedNone, false, "Fuse", tedNone, false, 2},
+        {69, tedNone, true, "Fuse", tedNone, true, 12}, // style 13 reversed
+    };
+    for (const Case& c : cases) {
+        TTransition settings;
+        settings.TransitionNumber = c.number;
+        settings.Direction = c.direction;
+        settings.Reversed = c.reversed;
+        const auto effect = effectFor(settings);
+        EXPECT_EQ(effect->GetDescription(), c.description) << int(c.number);
+        EXPECT_EQ(effect->Direction(), c.wantDirection) << int(c.number);
+        EXPECT_EQ(effect->Reversed, c.wantReversed) << int(c.number);
+        EXPECT_EQ(effect->effectiveStyle().first, c.wantStyle) << int(c.number);
     }
 }
 

@@ -68,7 +68,8 @@ TEST_P(EffectProperties, EndOnTheNewPictureAndStayInsideTheRectangle) {
 }
 
 // Circle units over 52 x 38: centre round(sqrt(26^2 + 19^2)) + 1 = 33, corner round(sqrt(52^2 + 38^2)) + 1 = 65,
-// left edge round(sqrt(52^2 + 19^2)) + 1 = 56; smoothing adds 255 div step - 1.
+// left edge round(sqrt(52^2 + 19^2)) + 1 = 56; smoothing adds 255 div step - 1. Fuse: 8 units, 64 for the
+// spirals; push down: the height; drip left: the width; waterfall down: 4/5 of the height.
 INSTANTIATE_TEST_SUITE_P(
     Family, EffectProperties,
     ::testing::Values(PropertyCase{"blend", 0, 0, teOnePass, false, false, 255},
@@ -83,7 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PropertyCase{"circle edge", 35, 0, teOnePass, false, false, 56},
                       PropertyCase{"circle edge soft reversed", 39, 1, teTwoPasses, true, false, 0},
                       PropertyCase{"circle random", 1 + 21, 4, teTwoPasses, false, true, 0},
-                      PropertyCase{"not yet written: wipe", 151, 0, teOnePass, false, false, 1}),
+                      PropertyCase{"not yet written: wipe", 151, 0, teOnePass, false, false, 1},
+                      PropertyCase{"fuse rows two passes", 58, 0, teTwoPasses, false, true, 8},
+                      PropertyCase{"fuse spiral reversed", 64, 0, teOnePass, true, false, 64},
+                      PropertyCase{"push two passes", 70, 0, teTwoPasses, true, true, 38},
+                      PropertyCase{"drip", 54, 0, teOnePass, true, false, 52},
+                      PropertyCase{"waterfall two passes", 165, 0, teTwoPasses, false, true, 30}),
     [](const ::testing::TestParamInfo<PropertyCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
