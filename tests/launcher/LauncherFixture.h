@@ -49,7 +49,6 @@ struct PlayRecord {
     bool withZip = false;
     QStringList folderFiles; // the working folder's files while playing
     QStringList fonts;       // the show fonts registered while playing
-    QStringList arguments;
 };
 
 inline QStringList filesIn(const QString& folder) {
@@ -111,18 +110,18 @@ protected:
     launcher::LaunchSettings settings() {
         launcher::LaunchSettings s;
         s.tempDirectory = tempRoot();
-        s.playerArguments = {QStringLiteral("--headless")};
-        s.player.playShow = [this](show::TSlideShow& show, zip::ZipComponent* zip, const QStringList& args) {
+        s.player.playShow = [this](show::TSlideShow& show, zip::ZipComponent* zip) {
             ++played.calls;
             played.slides = show.count();
             for (int i = 0; i < show.count(); ++i)
                 played.slideFiles.append(show.slide(i)->FileName);
             played.withZip = zip != nullptr;
-            if (zip) played.folderFiles = filesIn(zip->ExtrBaseDir());
+            if (zip)
+                played.folderFiles = filesIn(zip->ExtrBaseDir());
             played.folderFiles.removeAll(launcher::kOwnerFileName); // the run's claim on the folder
             played.fonts = launcher::installedShowFonts();
-            played.arguments = args;
-            if (duringPlay) duringPlay(show, zip);
+            if (duringPlay)
+                duringPlay(show, zip);
             return 0;
         };
         s.player.unloadSoundLibrary = [this] { ++soundUnloads; };
