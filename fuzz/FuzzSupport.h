@@ -21,7 +21,8 @@ public:
 // Called first by every target: the application exists once, message boxes go nowhere.
 inline void setUp() {
     static bool done = false;
-    if (done) return;
+    if (done)
+        return;
     done = true;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;

@@ -5,13 +5,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lumi::fuzz::setUp();
     QFile program(lumi::fuzz::asFile(QStringLiteral("program"), data, size));
-    if (!program.open(QIODevice::ReadOnly)) return 0;
+    if (!program.open(QIODevice::ReadOnly))
+        return 0;
     const QString folder = lumi::fuzz::scratch().filePath(QStringLiteral("work")) + u'/';
     QDir().mkpath(folder);
     try {
         lumi::launcher::programKind(program);
         const auto where = lumi::launcher::locatePackage(program);
-        if (where.offset < where.end) lumi::launcher::writePackageMembers(program, where, folder);
+        if (where.offset < where.end)
+            lumi::launcher::writePackageMembers(program, where, folder);
     } catch (const lumi::launcher::LauncherError&) {
     }
     QFile::remove(folder + QStringLiteral("QMBZARC.ZIP"));

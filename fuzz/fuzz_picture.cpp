@@ -12,7 +12,8 @@ const char* const kNames[] = {"a.bmp", "a.jpg", "a.png", "a.gif", "a.tif", "a.pc
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lumi::fuzz::setUp();
-    if (size < 1) return 0;
+    if (size < 1)
+        return 0;
     // A 1920 x 1080 screen's limit, as while a show plays.
     lumi::platform::image::setPictureLimitBytes(
         lumi::platform::image::pictureLimitForScreen(QSize(1920, 1080)));

@@ -41,7 +41,8 @@ struct Sample {
 
 qint64 statusField(const char* name) {
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith(name))
             return line.mid(qsizetype(std::strlen(name))).trimmed().split(' ').first().toLongLong();
@@ -57,7 +58,8 @@ Sample sampleNow(int round, qint64 ms) {
 class RoundWatcher final : public player::PlayerObserver {
 public:
     void step(qint64 ms, int index, const QString&) override {
-        if (index == 0) samples.push_back(sampleNow(int(samples.size()), ms));
+        if (index == 0)
+            samples.push_back(sampleNow(int(samples.size()), ms));
         ++steps;
     }
     void transition(qint64, int, const QString&, int, qint64) override {}
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
     const QDir dir(work.path());
     writePictures(dir);
     QFile showFile(dir.filePath(QStringLiteral("soak.bld")));
-    if (!showFile.open(QIODevice::WriteOnly) || showFile.write(loopingShow(slides)) < 0) return 2;
+    if (!showFile.open(QIODevice::WriteOnly) || showFile.write(loopingShow(slides)) < 0)
+        return 2;
     showFile.close();
     std::vector<zip::ArchiveMember> members{{QStringLiteral("soak.bld"), showFile.fileName()}};
     for (int i = 0; i < 10; ++i)
@@ -131,7 +134,8 @@ int main(int argc, char** argv) {
     component.setZipFileName(archive);
     component.setExtrBaseDir(extracted);
     component.setFSpecArgs({QStringLiteral("soak.bld")});
-    if (component.Extract() != zip::zrOk) return 2;
+    if (component.Extract() != zip::zrOk)
+        return 2;
 
     gfx::ImageList thumbnails;
     show::TSlideList list;

@@ -13,9 +13,7 @@ namespace lumi::launcher {
 
 namespace {
 
-QByteArray ownerPath(const QString& folder) {
-    return QFile::encodeName(folder + kOwnerFileName);
-}
+QByteArray ownerPath(const QString& folder) { return QFile::encodeName(folder + kOwnerFileName); }
 
 int openOwnerFile(const QString& folder, bool create) {
     const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
@@ -39,14 +37,16 @@ void removeFolder(const QString& folder) {
 } // namespace
 
 FolderClaim::~FolderClaim() {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool FolderClaim::claim(const QString& folder) {
     release();
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int fd = openOwnerFile(folder, true);
-        if (fd < 0) return false;
+        if (fd < 0)
+            return false;
         if (::flock(fd, LOCK_SH) == 0 && stillLinked(fd, folder)) {
             m_fd = fd;
             m_folder = folder;
@@ -60,7 +60,8 @@ bool FolderClaim::claim(const QString& folder) {
 }
 
 void FolderClaim::release() {
-    if (m_fd < 0) return;
+    if (m_fd < 0)
+        return;
     // Only the last run sharing the folder removes the owner file.
     if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && stillLinked(m_fd, m_folder))
         ::unlink(ownerPath(m_folder).constData());
@@ -79,8 +80,10 @@ void sweepStaleWorkingFolders(const QString& tempDirectory) {
             info.st_uid != ::getuid())
             continue;
         const int fd = openOwnerFile(folder, false);
-        if (fd < 0) continue; // not a folder of ours, or one from before owner files
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillLinked(fd, folder)) removeFolder(folder);
+        if (fd < 0)
+            continue; // not a folder of ours, or one from before owner files
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillLinked(fd, folder))
+            removeFolder(folder);
         ::close(fd);
     }
 }

@@ -83,7 +83,8 @@ void writeArchiveFile(QFile& file, qint64 remaining, const QString& folder) {
     };
     ::unlink(path.constData()); // replaced, also when the old one is read-only
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) throw cannotCreate();
+    if (fd < 0)
+        throw cannotCreate();
     // Unbuffered writes and a checked close: a full disk must be reported here, not later as an
     // archive that does not open.
     bool written = true;
@@ -98,8 +99,10 @@ void writeArchiveFile(QFile& file, qint64 remaining, const QString& folder) {
         ::close(fd);
         throw;
     }
-    if (::close(fd) != 0) written = false;
-    if (!written) throw cannotCreate();
+    if (::close(fd) != 0)
+        written = false;
+    if (!written)
+        throw cannotCreate();
 }
 
 QByteArray packageHeader(qint64 archiveSize) {

@@ -203,7 +203,8 @@ RunOutcome TPlayFreeStandingForm::extractArchiveAndPlay() {
 
 void TPlayFreeStandingForm::reportSkippedEntries() {
     const QStringList skipped = ZipMaster1.skippedEntries();
-    if (skipped.isEmpty()) return;
+    if (skipped.isEmpty())
+        return;
     platform::messages().show(kApplicationTitle, kSkippedEntries + skipped.join(u'\n'),
                               platform::MessageIcon::Warning);
 }

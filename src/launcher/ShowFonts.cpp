@@ -21,7 +21,8 @@ void InstallShowFonts(const QString& folder) {
     FindFiles(folder + QStringLiteral("*.ttf"), fonts);
     for (const QString& path : fonts) {
         // A FIFO under a font's name beside a show would block the reader.
-        if (registered().count(path) || !platform::isRegularFile(path)) continue;
+        if (registered().count(path) || !platform::isRegularFile(path))
+            continue;
         const int id = QFontDatabase::addApplicationFont(path);
         if (id >= 0) registered()[path] = id;
     }

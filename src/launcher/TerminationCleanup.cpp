@@ -52,7 +52,8 @@ void cleanUpAndEnd(int signo) {
             bool held = writer == nullptr;
             while (!held && std::chrono::steady_clock::now() < deadline) {
                 held = writer->try_lock();
-                if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (!held)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             // Kept locked to the end: no new file appears once the folder is emptied.
             DeleteFolderFiles(folder);
@@ -69,9 +70,12 @@ void watch() {
     for (;;) {
         unsigned char byte = 0;
         const ssize_t n = ::read(g_pipe[0], &byte, 1);
-        if (n == 1) cleanUpAndEnd(byte);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n == 1)
+            cleanUpAndEnd(byte);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
     }
 }
 
@@ -80,7 +84,8 @@ void watch() {
 void installTerminationCleanup() {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (::pipe2(g_pipe, O_CLOEXEC) != 0) return;
+        if (::pipe2(g_pipe, O_CLOEXEC) != 0)
+            return;
         std::thread(watch).detach();
         struct sigaction action {};
         action.sa_handler = onSignal;

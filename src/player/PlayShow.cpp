@@ -1,7 +1,7 @@
 #include "player/PlayShow.h"
 
-#include "player/PlayerCore.h"
 #include "platform/image/PictureLimit.h"
+#include "player/PlayerCore.h"
 
 #include <QCoreApplication>
 

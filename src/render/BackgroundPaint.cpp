@@ -41,7 +41,8 @@ QImage readTexture(const QString& storedPath) {
         return {};
     QFile file;
     if (!platform::openRegularFile(file, path))
-        throw RenderError(QStringLiteral("Cannot open texture \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw RenderError(QStringLiteral("Cannot open texture \"%1\": %2")
+                              .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     const auto decoded = platform::image::decodeWithQt(file.read(platform::image::pictureLimitBytes()), "BMP");
     if (!decoded.ok())
         throw RenderError(QStringLiteral("The texture \"%1\" is not a valid bitmap: %2").arg(path, decoded.error));

@@ -1,8 +1,8 @@
 #include "render/LoadPicture.h"
 
+#include "platform/RegularFile.h"
 #include "platform/image/OwnReaders.h"
 #include "platform/image/PictureLimit.h"
-#include "platform/RegularFile.h"
 #include "platform/video/VideoThumbnail.h"
 #include "render/ContentReaders.h"
 #include "render/PictureExtensions.h"
@@ -128,7 +128,8 @@ LoadResult LoadPictureFromFile(const QString& fileName, QImage& picture, QString
         QFile file;
         if (!platform::openRegularFile(file, fileName)) {
             if (message)
-                *message = QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+                *message = QStringLiteral("Cannot open file \"%1\". %2")
+                               .arg(fileName, QString::fromLocal8Bit(std::strerror(errno)));
             return lrFailed;
         }
         if (file.size() > MaxPictureFileBytes) {

@@ -127,7 +127,9 @@ bool TSlideShow::LoadFromFile(const QString& path) {
     }
     QFile file;
     if (!platform::openRegularFile(file, path))
-        throw ShowReadError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+        throw ShowReadError(QStringLiteral("Cannot open file \"%1\". %2")
+                                .arg(path, QString::fromLocal8Bit(std::strerror(errno)))
+                                .toStdString());
     // The file is read front to back once: map it rather than copy it.
     if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
         const bool loaded = LoadFromData(path, QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size()));

@@ -6,8 +6,8 @@
 #include <QRandomGenerator>
 #include <chrono>
 #include <csignal>
-#include <future>
 #include <fcntl.h>
+#include <future>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -185,7 +185,9 @@ TEST_F(LauncherTest, ADiskFullWhileCopyingTheArchiveIsReportedAsSuch) {
 // folders of ours once no live run holds them, and nothing else.
 TEST_F(LauncherTest, StaleWorkingFoldersOfRunsThatAreGoneAreRemovedAtStart) {
     const QString uid = QString::number(::getuid());
-    const auto folder = [&](const char* name) { return tempRoot() + u'/' + QString::fromLatin1(name) + u'-' + uid; };
+    const auto folder = [&](const char* name) {
+        return tempRoot() + u'/' + QString::fromLatin1(name) + u'-' + uid;
+    };
     for (const char* name : {"Killed", "Live", "Foreign"}) {
         ASSERT_TRUE(QDir().mkpath(folder(name)));
         writeFile(folder(name) + "/QMBZARC.ZIP", "partial archive");
@@ -461,7 +463,8 @@ TEST(LauncherFolders, AFifoNamedLikeAFontIsNotInstalled) {
     // A blocked font reader is released by a writer that closes at once, so the fault is reported.
     if (installed.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
         const int fd = ::open(QFile::encodeName(folder + "serif.ttf").constData(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         ADD_FAILURE() << "the font reader blocked on a FIFO";
     }
     EXPECT_TRUE(installed.get().isEmpty());

@@ -14,7 +14,8 @@ class KilledRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(KilledRun, TheWorkingFolderIsRemoved) {
     const QString lumi = qEnvironmentVariable("LUMI_BINARY");
-    if (lumi.isEmpty()) GTEST_SKIP() << "LUMI_BINARY names the program under test (set by ctest)";
+    if (lumi.isEmpty())
+        GTEST_SKIP() << "LUMI_BINARY names the program under test (set by ctest)";
     QTemporaryDir dir;
     const QString tmp = dir.filePath("tmp");
     QDir().mkpath(tmp);

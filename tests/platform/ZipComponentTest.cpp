@@ -204,7 +204,8 @@ TEST_F(ZipComponentTest, TheWholePlayWritesNoMoreThanTheLimit) {
     EXPECT_EQ(m_zip.extractedTotal(), 800 << 10);
     m_zip.setFSpecArgs({"c.wav"});
     EXPECT_EQ(m_zip.Extract(), zrTooLarge);
-    EXPECT_TRUE(m_zip.Message().contains("the most this show may still write")) << m_zip.Message().toStdString();
+    EXPECT_TRUE(m_zip.Message().contains("the most this show may still write"))
+        << m_zip.Message().toStdString();
     EXPECT_EQ(outFiles(), (QStringList{"a.wav", "b.wav"}));
     // Another archive starts another play.
     archive({{"c.wav", QByteArray(400 << 10, 'c')}});

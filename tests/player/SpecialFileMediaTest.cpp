@@ -61,15 +61,14 @@ TEST_P(SpecialFileMedia, FifoIsRefusedWithoutWaitingForAWriter) {
     // the test reports the fault instead of never ending.
     if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
         const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         ADD_FAILURE() << GetParam().name << " blocked on a FIFO";
     }
     EXPECT_FALSE(result.get());
 }
 
-TEST_P(SpecialFileMedia, DeviceIsRefused) {
-    EXPECT_FALSE(GetParam().accepts(QStringLiteral("/dev/zero")));
-}
+TEST_P(SpecialFileMedia, DeviceIsRefused) { EXPECT_FALSE(GetParam().accepts(QStringLiteral("/dev/zero"))); }
 
 INSTANTIATE_TEST_SUITE_P(Readers, SpecialFileMedia, ::testing::ValuesIn(kOpeners),
                          [](const auto& info) { return std::string(info.param.name); });

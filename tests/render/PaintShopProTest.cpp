@@ -135,7 +135,8 @@ TEST(PaintShopPro, PaletteImages) {
 TEST(PaintShopPro, UnpackingIsBoundedByThePicture) {
     const QByteArray plane = filled(64, 7);
     const auto rgb = [&](std::vector<QByteArray> extra = {}) {
-        std::vector<QByteArray> c{channel(plane, Lz77, 0, 1), channel(plane, Lz77, 0, 2), channel(plane, Lz77, 0, 3)};
+        std::vector<QByteArray> c{channel(plane, Lz77, 0, 1), channel(plane, Lz77, 0, 2),
+                                  channel(plane, Lz77, 0, 3)};
         c.insert(c.end(), extra.begin(), extra.end());
         return c;
     };
@@ -161,8 +162,8 @@ TEST(PaintShopPro, UnpackingIsBoundedByThePicture) {
     for (const Case& c : cases) {
         QImage picture;
         QString why;
-        const LoadResult r = LoadPictureFromStream(file(8, 8, 24, Lz77, block(3, c.layers)), QStringLiteral("art.psp"),
-                                                   picture, &why);
+        const LoadResult r = LoadPictureFromStream(file(8, 8, 24, Lz77, block(3, c.layers)),
+                                                   QStringLiteral("art.psp"), picture, &why);
         EXPECT_EQ(r, c.loads ? lrLoaded : lrFailed) << c.name << ": " << why.toStdString();
     }
 }

@@ -1,9 +1,9 @@
 // Dr. Halo CUT pictures: width, height, a reserved word, then one run-length coded record per row.
 // The colours come from a Dr. Halo palette file of the same name with the extension .pal.
+#include "platform/RegularFile.h"
 #include "platform/image/ByteReader.h"
 #include "platform/image/OwnReaders.h"
 #include "platform/image/PictureLimit.h"
-#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -52,7 +52,8 @@ public:
     }
 
     void play(ByteReader& r, qsizetype end) {
-        m_workLeft = WorkAllowance + WorkPerCanvasPixel * double(m_device.width()) * double(m_device.height());
+        m_workLeft =
+            WorkAllowance + WorkPerCanvasPixel * double(m_device.width()) * double(m_device.height());
         for (int count = 0; count < MaxRecords && r.position() + 6 <= end && !exhausted(); ++count) {
             const qsizetype start = r.position();
             const std::uint32_t words = r.le32();
@@ -298,7 +299,8 @@ private:
             m_painter.setFont(m_font);
             m_painter.setPen(m_textColour);
             const QFontMetricsF metrics(m_font);
-            if (charge(QRectF(at, QSizeF(metrics.horizontalAdvance(QString::fromLatin1(text)), metrics.height()))))
+            if (charge(QRectF(
+                    at, QSizeF(metrics.horizontalAdvance(QString::fromLatin1(text)), metrics.height()))))
                 m_painter.drawText(at + QPointF(0, metrics.ascent()), QString::fromLatin1(text));
             break;
         }

@@ -172,7 +172,8 @@ Decoded decodePaintShopPro(const QByteArray& bytes) {
                 if (info.failed() || wide > attributes.width || high > attributes.height)
                     return fail("Paint Shop Pro layer is damaged");
                 const int width = int(wide), height = int(high);
-                const std::int64_t layerPixels = std::max<std::int64_t>(width, 0) * std::max<std::int64_t>(height, 0);
+                const std::int64_t layerPixels =
+                    std::max<std::int64_t>(width, 0) * std::max<std::int64_t>(height, 0);
                 std::vector<Channel> channels;
                 while (info.position() < layer->end) {
                     const auto channel = readBlock(info, layer->end);
@@ -193,7 +194,8 @@ Decoded decodePaintShopPro(const QByteArray& bytes) {
                     const auto sameKind = [&](const Channel& other) {
                         return other.bitmapType == ch.bitmapType && other.channelType == ch.channelType;
                     };
-                    if (std::any_of(channels.begin(), channels.end(), sameKind) || channels.size() >= MaxChannels)
+                    if (std::any_of(channels.begin(), channels.end(), sameKind) ||
+                        channels.size() >= MaxChannels)
                         return fail("Paint Shop Pro layer is damaged");
                     unpackedTotal += layerPixels;
                     if (unpackedTotal > canvasPixels * MaxUnpackedPerPixel)

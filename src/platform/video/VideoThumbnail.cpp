@@ -72,7 +72,8 @@ QImage firstFrame(AVFormatContext& format, AVCodecContext& codec, int stream) {
 VideoThumbnail MakeVideoThumbnail(const QString& fileName) {
     const auto fallback = [](const char* message) { return VideoThumbnail{blueSquare(), QString::fromLatin1(message)}; };
     AVFormatContext* opened = nullptr;
-    if (!platform::isRegularFile(fileName) || avformat_open_input(&opened, QFile::encodeName(fileName).constData(), nullptr, nullptr) < 0)
+    if (!platform::isRegularFile(fileName) ||
+        avformat_open_input(&opened, QFile::encodeName(fileName).constData(), nullptr, nullptr) < 0)
         return fallback("Unable to open file to create thumbnail.");
     std::unique_ptr<AVFormatContext, InputClose> format(opened);
     if (avformat_find_stream_info(format.get(), nullptr) < 0)

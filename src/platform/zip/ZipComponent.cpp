@@ -1,9 +1,9 @@
 // libzip stays in this file: its errors become the component's codes and messages here.
 #include "platform/zip/ZipComponent.h"
 
+#include "platform/RegularFile.h"
 #include "platform/zip/ArchivePassword.h"
 #include "platform/zip/NameMatch.h"
-#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -74,7 +74,8 @@ public:
     bool ok() const { return m_fd >= 0; }
     int error() const { return m_error; }
     bool write(const char* data, qint64 size) {
-        if (platform::writeAll(m_fd, data, size)) return true;
+        if (platform::writeAll(m_fd, data, size))
+            return true;
         m_error = errno;
         return false;
     }
@@ -279,8 +280,10 @@ int ZipComponent::Extract() {
     for (const Wanted& w : wanted) {
         // One unusable entry must not stop the show: it is skipped and listed once.
         if (const QString reason = refusalReason(w.index, w.name); !reason.isEmpty()) {
-            if (!m_archive->skipped.contains(reason)) m_archive->skipped.append(reason);
-            if (refused.isEmpty()) refused = reason;
+            if (!m_archive->skipped.contains(reason))
+                m_archive->skipped.append(reason);
+            if (refused.isEmpty())
+                refused = reason;
             continue;
         }
         const int code = extractEntry(w.index, w.name);
@@ -306,14 +309,16 @@ QString ZipComponent::refusalReason(qint64 index, const QString& storedName) con
 
 // The most this entry may write now: its own bound by stored size, and what the play has left.
 qint64 ZipComponent::entryLimit(qint64 index) const {
-    const qint64 playLimit =
-        std::min(m_extractLimit, std::max(PlayFloor, m_archive->fileSize * PlayRatio));
+    const qint64 playLimit = std::min(m_extractLimit, std::max(PlayFloor, m_archive->fileSize * PlayRatio));
     qint64 others = m_archive->writtenTotal();
-    if (const auto it = m_archive->written.find(index); it != m_archive->written.end()) others -= it->second;
+    if (const auto it = m_archive->written.find(index); it != m_archive->written.end())
+        others -= it->second;
     qint64 own = m_extractLimit;
     zip_stat_t st;
-    if (zip_stat_index(m_archive->handle, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE))
-        own = std::min(own, std::max(EntryFloor, qint64(std::min<zip_uint64_t>(st.comp_size, 1ull << 40)) * EntryRatio));
+    if (zip_stat_index(m_archive->handle, zip_uint64_t(index), 0, &st) == 0 &&
+        (st.valid & ZIP_STAT_COMP_SIZE))
+        own = std::min(
+            own, std::max(EntryFloor, qint64(std::min<zip_uint64_t>(st.comp_size, 1ull << 40)) * EntryRatio));
     return std::max<qint64>(0, std::min(own, playLimit - others));
 }
 

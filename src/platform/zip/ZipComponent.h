@@ -12,8 +12,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <map>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 
