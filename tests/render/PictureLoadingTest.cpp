@@ -248,6 +248,34 @@ TEST(LoadPicture, RefusesPicturesAboveTheLimit) {
     platform::image::setPictureLimitBytes(saved);
 }
 
+// A 35-byte GIF whose screen is 16384 x 16384 cost a gigabyte and seconds to fill. While a show plays
+// the limit follows its screen: such a picture is refused, a camera's picture still loads.
+TEST(LoadPicture, ThePlayingLimitFollowsTheScreen) {
+    QByteArray gif("GIF89a\x00\x40\x00\x40\x80\x00\x00"
+                   "\x00\x00\x00\xff\xff\xff"
+                   "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                   "\x02\x02\x44\x01\x00\x3b",
+                   35);
+    const auto saved = platform::image::pictureLimitBytes();
+    platform::image::setPictureLimitBytes(platform::image::pictureLimitForScreen(QSize(1920, 1080)));
+    QImage picture;
+    QString message;
+    EXPECT_EQ(LoadPictureFromStream(gif, QStringLiteral("bomb.gif"), picture, &message), lrFailed);
+    EXPECT_TRUE(message.contains(QStringLiteral("too large"))) << message.toStdString();
+    EXPECT_TRUE(platform::image::pictureSizeAllowed(6000, 4000));
+    EXPECT_FALSE(platform::image::pictureSizeAllowed(16384, 16384));
+    // A 4K screen allows more than the camera floor.
+    platform::image::setPictureLimitBytes(platform::image::pictureLimitForScreen(QSize(3840, 2160)));
+    EXPECT_TRUE(platform::image::pictureSizeAllowed(7680, 4320 * 2));
+    platform::image::setPictureLimitBytes(saved);
+    // With a screen's limit out of the way, the same file decodes.
+    EXPECT_EQ(LoadPictureFromStream(gif.replace(7, 1, "\x01").replace(9, 1, "\x01"), QStringLiteral("ok.gif"),
+                                    picture, &message),
+              lrLoaded)
+        << message.toStdString();
+    EXPECT_EQ(picture.size(), QSize(256, 256));
+}
+
 TEST(VideoThumbnail, FirstFrameOrTheBlueSquare) {
     QTemporaryDir dir;
     const QString video = dir.filePath(QStringLiteral("clip.avi"));

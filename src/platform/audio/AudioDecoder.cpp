@@ -3,6 +3,8 @@
 
 #include "platform/FfmpegHandles.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -100,8 +102,7 @@ struct AudioDecoder::Impl {
     ~Impl() { swr_free(&swr); }
 
     bool openInput(const QString& path, qint64 offset, qint64 len) {
-        range.file.setFileName(path);
-        if (!range.file.open(QIODevice::ReadOnly))
+        if (!platform::openRegularFile(range.file, path))
             return false;
         const qint64 fileSize = range.file.size();
         if (offset < 0 || offset > fileSize || len < 0)

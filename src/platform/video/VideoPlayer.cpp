@@ -1,6 +1,7 @@
 #include "platform/video/VideoPlayer.h"
 
 #include "platform/FfmpegHandles.h"
+#include "platform/RegularFile.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -30,6 +31,10 @@ std::unique_ptr<VideoPlayerFile> VideoPlayerFile::open(const QString& path, QStr
     platform::ffmpeg::quietLogs();
     auto impl = std::make_unique<Impl>();
     const QByteArray name = path.toLocal8Bit();
+    if (!isRegularFile(path)) {
+        error = QStringLiteral("%1: not a regular file").arg(path);
+        return nullptr;
+    }
     AVFormatContext* opened = nullptr;
     int rc = avformat_open_input(&opened, name.constData(), nullptr, nullptr);
     impl->format.reset(opened);
