@@ -1,5 +1,7 @@
 #pragma once
 // The sub-commands of the bare player. Each parses its own arguments and returns the exit status.
+#include "platform/qt/QtMessageSink.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <memory>
@@ -19,6 +21,17 @@ int noShowAttached();
 std::unique_ptr<QCoreApplication> makeWidgetApplication(int& argc, char** argv, bool headless);
 int renderCommand(const QStringList& args);
 int transitionCommand(const QStringList& args);
+int exportCommand(const QStringList& args);
+
+// Message boxes as windows, or on standard error when headless, for the lifetime of a run.
+class InstalledMessageSink {
+public:
+    InstalledMessageSink() { platform::setMessageSink(&m_sink); }
+    ~InstalledMessageSink() { platform::setMessageSink(nullptr); }
+
+private:
+    platform::QtMessageSink m_sink;
+};
 
 // Prints "lumi <command>: <message>" to standard error; returns 1 for `return fail(...)`.
 int fail(const QString& command, const QString& message);

@@ -4,7 +4,6 @@
 #include "launcher/Launch.h"
 #include "player/PlayerCommandLine.h"
 #include "player/ZipComponentAccess.h"
-#include "platform/qt/QtMessageSink.h"
 #include "show/SlideShow.h"
 
 #include <QApplication>
@@ -37,16 +36,6 @@ launcher::ShowPlayer showPlayer() {
     };
     return player;
 }
-
-// Message boxes as windows, or on standard error when headless, for the lifetime of a run.
-class InstalledMessageSink {
-public:
-    InstalledMessageSink() { platform::setMessageSink(&m_sink); }
-    ~InstalledMessageSink() { platform::setMessageSink(nullptr); }
-
-private:
-    platform::QtMessageSink m_sink;
-};
 
 } // namespace
 

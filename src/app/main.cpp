@@ -22,6 +22,7 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("pack"), lumi::app::packCommand},
         {QStringLiteral("render"), lumi::app::renderCommand},
         {QStringLiteral("transition"), lumi::app::transitionCommand},
+        {QStringLiteral("export"), lumi::app::exportCommand},
     };
     return table;
 }
@@ -39,6 +40,8 @@ void printUsage(FILE* to) {
                "                                 compose one slide of a show into a PNG\n"
                "  transition N --from A --to B [options] -o DIR\n"
                "                                 render a transition's frames headless\n"
+               "  export PATH -o OUT.mp4 [options]\n"
+               "                                 write a show as a video file (.mp4, .mkv, .webm)\n"
                "\n"
                "Run `lumi <command> --help` for the options of a command.\n",
                to);
@@ -62,7 +65,9 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 }
 
 // Commands that open windows (the launcher's) need a widget application.
-bool needsWidgets(const char* command) { return std::strcmp(command, "play") == 0; }
+// An export plays the show headless.
+bool exportsVideo(const char* command) { return std::strcmp(command, "export") == 0; }
+bool needsWidgets(const char* command) { return std::strcmp(command, "play") == 0 || exportsVideo(command); }
 // Commands that draw text need a GUI application, offscreen when there is no display.
 bool drawsText(const char* command) { return std::strcmp(command, "demo-show") == 0; }
 
@@ -93,8 +98,8 @@ int main(int argc, char** argv) {
     if (drawsText(argv[1]) && !qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
         !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto app = needsWidgets(argv[1]) ? lumi::app::makeWidgetApplication(argc, argv, hasArgument(argc, argv, "--headless"))
-                                     : makeApplication(argc, argv);
+    const bool headless = hasArgument(argc, argv, "--headless") || exportsVideo(argv[1]);
+    auto app = needsWidgets(argv[1]) ? lumi::app::makeWidgetApplication(argc, argv, headless) : makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumi"));
     const QStringList args = QCoreApplication::arguments().mid(2);
     const auto it = commands().find(QString::fromLocal8Bit(argv[1]));
