@@ -119,16 +119,18 @@ int exportCommand(const QStringList& args) {
 
     std::optional<exporter::ExportProgress> progress;
     QElapsedTimer elapsed;
-    if (!request.quiet) {
-        progress.emplace(stderr, isatty(fileno(stderr)) != 0, request.options.untilMs);
-        request.options.progress = [&](qint64 ms) { progress->update(ms, elapsed.elapsed()); };
-    }
     std::optional<exporter::ExportResult> result;
     launcher::LaunchSettings settings;
     settings.password = request.password;
     settings.player.playShow = [&](show::TSlideShow& show, zip::ZipComponent* zip, const QStringList&) {
         std::optional<player::ZipComponentAccess> access;
         if (zip) access.emplace(*zip);
+        if (!request.quiet) {
+            const qint64 totalMs = exporter::measureShowMs(show, access ? &*access : nullptr, request.options,
+                                                           player::realEngines());
+            progress.emplace(stderr, isatty(fileno(stderr)) != 0, totalMs);
+            request.options.progress = [&](qint64 ms) { progress->update(ms, elapsed.elapsed()); };
+        }
         elapsed.start();
         result =
             exporter::exportShow(show, access ? &*access : nullptr, request.options, player::realEngines());

@@ -46,7 +46,55 @@ private:
     bool m_kept = false;
 };
 
+using FrameSink = std::function<void(const QImage& screen, qint64 us)>;
+using MixSink = std::function<void(const qint16* frames, int count)>;
+
+// One round of the show from its first slide in virtual time, as a viewer who watches it once (a
+// looping show stops after its last slide); returns the virtual time it took, in microseconds.
+qint64 playOnce(show::TSlideShow& show, player::ZipAccess* zip, const ExportOptions& options,
+                const player::PlayerEngines& engines, QSize size, const FrameSink& frames,
+                const MixSink& mix) {
+    const bool loop = show.LoopShow;
+    show.LoopShow = false;
+    player::SlideSoundsBackEnd sounds(show, zip, player::SlideSoundsBackEnd::Output::FollowClock);
+    if (mix) sounds.setMixSink(mix);
+    player::HeadlessOptions headless;
+    headless.screenSize = size;
+    headless.dpi = platform::currentDisplay().logicalDpi;
+    headless.aspectRatio = show.AspectRatio;
+    headless.frameCostUs = 1000000 / options.fps;
+    headless.script = options.script;
+    headless.untilMs = options.untilMs;
+    headless.frameSink = [&](const QImage& screen, qint64) {
+        const qint64 now = platform::clock().nowUs();
+        if (frames) frames(screen, now);
+        if (options.progress) options.progress(now / 1000);
+    };
+    player::PlayServices services;
+    services.engines = engines;
+    services.sounds = &sounds;
+    qint64 lengthUs = 0;
+    {
+        player::HeadlessHost host(std::move(headless));
+        player::PlayShow(show, 0, zip, host, services);
+        lengthUs = platform::clock().nowUs();
+        // The host takes its virtual clock along: no mix may follow the real one after it.
+        sounds.setMixSink(nullptr);
+    }
+    show.LoopShow = loop;
+    return lengthUs;
+}
+
 } // namespace
+
+qint64 measureShowMs(show::TSlideShow& show, player::ZipAccess* zip, ExportOptions options,
+                     const player::PlayerEngines& engines) {
+    options.progress = nullptr;
+    // Small pictures: the timeline is the same, the pixels cost next to nothing.
+    const QSize small = options.size.scaled(160, 160, Qt::KeepAspectRatio).expandedTo(QSize(16, 16));
+    const qint64 us = playOnce(show, zip, options, engines, small, nullptr, nullptr);
+    return options.untilMs >= 0 ? std::min(us / 1000, options.untilMs) : us / 1000;
+}
 
 ExportResult exportShow(show::TSlideShow& show, player::ZipAccess* zip, const ExportOptions& options,
                         const player::PlayerEngines& engines) {
@@ -80,40 +128,14 @@ ExportResult exportShow(show::TSlideShow& show, player::ZipAccess* zip, const Ex
     FrameSampler sampler(options.fps, options.size, writePicture);
     // The host stops at the first event past the limit; a transition under way runs on beyond it.
     if (options.untilMs >= 0) sampler.limitTo(options.untilMs * 1000);
-
-    // One round of the show, as a viewer who watches it once.
-    const bool loop = show.LoopShow;
-    show.LoopShow = false;
-    player::SlideSoundsBackEnd sounds(show, zip, player::SlideSoundsBackEnd::Output::FollowClock);
-    sounds.setMixSink([&](const qint16* frames, int count) {
+    auto writeSound = [&](const qint16* frames, int count) {
         std::lock_guard lock(encoding);
         if (encodeError.isEmpty()) encoder->addSound(frames, count, encodeError);
-    });
-
-    player::HeadlessOptions headless;
-    headless.screenSize = options.size;
-    headless.dpi = platform::currentDisplay().logicalDpi;
-    headless.aspectRatio = show.AspectRatio;
-    headless.frameCostUs = 1000000 / options.fps;
-    headless.script = options.script;
-    headless.untilMs = options.untilMs;
-    headless.frameSink = [&](const QImage& screen, qint64 ms) {
-        sampler.screenChanged(screen, platform::clock().nowUs());
-        if (options.progress) options.progress(ms);
     };
-    player::PlayServices services;
-    services.engines = engines;
-    services.sounds = &sounds;
-    {
-        player::HeadlessHost host(std::move(headless));
-        player::PlayShow(show, 0, zip, host, services);
-        result.lengthUs = platform::clock().nowUs();
-        // The host takes its virtual clock along: no mix may follow the real one after it.
-        sounds.setMixSink(nullptr);
-    }
-    show.LoopShow = loop;
+    result.lengthUs = playOnce(
+        show, zip, options, engines, options.size,
+        [&](const QImage& screen, qint64 us) { sampler.screenChanged(screen, us); }, writeSound);
     sampler.finishAt(result.lengthUs);
-    if (options.progress) options.progress(result.lengthUs / 1000);
     result.frames = sampler.framesEmitted();
     if (!encodeError.isEmpty()) return failed(encodeError);
     if (!encoder->finish(error)) return failed(error);

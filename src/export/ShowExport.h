@@ -37,6 +37,11 @@ struct ExportResult {
     qint64 lengthUs = 0; // virtual time the show played
 };
 
+// The virtual time the export of `show` will cover, in ms, from a play at a small size without
+// encoding (for the progress's total; video slides and sounds are decoded all the same).
+qint64 measureShowMs(show::TSlideShow& show, player::ZipAccess* zip, ExportOptions options,
+                     const player::PlayerEngines& engines);
+
 // Plays `show` once from its first slide (a looping show stops after one round) and writes the video.
 // The file is written under a temporary name beside the output and renamed when complete, so a
 // failed export leaves nothing behind.
