@@ -9,9 +9,13 @@ namespace lumi::exporter {
 
 class FrameSampler {
 public:
-    using Emit = std::function<void(const QImage& frame)>;
-    // Before the first screen arrives the frames are black pictures of `size`.
-    FrameSampler(int fps, QSize size, Emit sink);
+    // `hold` takes a new screen at once (the host may draw into it afterwards); `emit` writes what was
+    // held last as the next frame (before anything was held: black).
+    struct Sink {
+        std::function<void(const QImage& screen)> hold;
+        std::function<void()> write;
+    };
+    FrameSampler(int fps, Sink sink);
 
     // The screen changed to `screen` at `us`: every frame due before that shows the previous screen.
     void screenChanged(const QImage& screen, qint64 us);
@@ -28,8 +32,7 @@ private:
     void emitBefore(qint64 us);
 
     int m_fps;
-    QImage m_current;
-    Emit m_emit;
+    Sink m_sink;
     qint64 m_next = 0;
     qint64 m_limitUs = -1; // negative: none
 };

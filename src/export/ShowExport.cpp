@@ -121,11 +121,16 @@ ExportResult exportShow(show::TSlideShow& show, player::ZipAccess* zip, const Ex
     // something; the muxer takes one at a time. After the first failure nothing more is written.
     std::mutex encoding;
     QString encodeError;
-    auto writePicture = [&](const QImage& frame) {
+    FrameSampler::Sink pictures;
+    pictures.hold = [&](const QImage& screen) {
         std::lock_guard lock(encoding);
-        if (encodeError.isEmpty()) encoder->addPicture(frame, encodeError);
+        if (encodeError.isEmpty()) encoder->setPicture(screen, encodeError);
     };
-    FrameSampler sampler(options.fps, options.size, writePicture);
+    pictures.write = [&] {
+        std::lock_guard lock(encoding);
+        if (encodeError.isEmpty()) encoder->writePicture(encodeError);
+    };
+    FrameSampler sampler(options.fps, pictures);
     // The host stops at the first event past the limit; a transition under way runs on beyond it.
     if (options.untilMs >= 0) sampler.limitTo(options.untilMs * 1000);
     auto writeSound = [&](const qint16* frames, int count) {

@@ -20,7 +20,9 @@ QImage filled(QRgb colour) {
 // its start. Screens replaced within one frame are never seen; a still screen repeats.
 TEST(FrameSampler, EachFrameShowsTheScreenAtItsStart) {
     std::vector<QRgb> frames;
-    FrameSampler sampler(10, QSize(2, 2), [&](const QImage& f) { frames.push_back(f.pixel(0, 0)); });
+    QRgb held = qRgb(0, 0, 0);
+    FrameSampler sampler(10,
+                         {[&](const QImage& s) { held = s.pixel(0, 0); }, [&] { frames.push_back(held); }});
     const QRgb a = qRgb(1, 0, 0), b = qRgb(2, 0, 0), c = qRgb(3, 0, 0), d = qRgb(4, 0, 0);
     sampler.screenChanged(filled(a), 50000);  // frame 0 (0 ms) is still black
     sampler.screenChanged(filled(b), 100000); // exactly at frame 1's start: frame 1 shows it
@@ -34,7 +36,7 @@ TEST(FrameSampler, EachFrameShowsTheScreenAtItsStart) {
 
 // A rate that does not divide a second: frame starts are rounded down, never drift.
 TEST(FrameSampler, FrameTimesAtThirtyFramesPerSecond) {
-    FrameSampler sampler(30, QSize(2, 2), [](const QImage&) {});
+    FrameSampler sampler(30, {[](const QImage&) {}, [] {}});
     EXPECT_EQ(sampler.frameTimeUs(1), 33333);
     EXPECT_EQ(sampler.frameTimeUs(3), 100000);
     EXPECT_EQ(sampler.frameTimeUs(900), 30000000);
@@ -43,7 +45,7 @@ TEST(FrameSampler, FrameTimesAtThirtyFramesPerSecond) {
 // A limit cuts the frames off even when the play runs on past it (a transition under way).
 TEST(FrameSampler, NoFrameStartsAtOrPastTheLimit) {
     int count = 0;
-    FrameSampler sampler(10, QSize(2, 2), [&](const QImage&) { ++count; });
+    FrameSampler sampler(10, {[](const QImage&) {}, [&] { ++count; }});
     sampler.limitTo(250000);
     sampler.screenChanged(filled(qRgb(1, 2, 3)), 900000);
     sampler.finishAt(1000000);

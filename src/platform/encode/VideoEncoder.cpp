@@ -1,12 +1,12 @@
 #include "platform/encode/VideoEncoder.h"
 
 #include "platform/FfmpegHandles.h"
+#include "platform/encode/PictureConverter.h"
 
 extern "C" {
 #include <libavutil/audio_fifo.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -49,9 +49,6 @@ struct OutputFree {
         avformat_free_context(c);
     }
 };
-struct ScaleFree {
-    void operator()(SwsContext* c) const { sws_freeContext(c); }
-};
 struct ResampleFree {
     void operator()(SwrContext* c) const { swr_free(&c); }
 };
@@ -83,7 +80,7 @@ struct VideoEncoder::Impl {
     CodecPtr sound;
     AVStream* videoStream = nullptr;
     AVStream* soundStream = nullptr;
-    std::unique_ptr<SwsContext, ScaleFree> scale;
+    std::unique_ptr<PictureConverter> converter;
     std::unique_ptr<SwrContext, ResampleFree> resample;
     std::unique_ptr<AVAudioFifo, FifoFree> fifo;
     FramePtr picture{av_frame_alloc()};
@@ -247,15 +244,11 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(const EncoderSettings& settings
     avcodec_parameters_from_context(impl->soundStream->codecpar, a);
     impl->soundStream->time_base = a->time_base;
 
-    // In memory a 32-bit picture is B, G, R, X per pixel.
-    impl->scale.reset(sws_getContext(v->width, v->height, AV_PIX_FMT_BGR0, v->width, v->height,
-                                     AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
-    if (!impl->scale) {
+    impl->converter = PictureConverter::make(settings.size);
+    if (!impl->converter) {
         error = QStringLiteral("cannot convert the pictures' colours");
         return nullptr;
     }
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(impl->scale.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
     impl->picture->format = v->pix_fmt;
     impl->picture->width = v->width;
     impl->picture->height = v->height;
@@ -263,6 +256,9 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(const EncoderSettings& settings
         error = errorText(rc);
         return nullptr;
     }
+    QImage black(settings.size, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    impl->converter->convert(black, impl->picture.get());
 
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     SwrContext* swr = nullptr;
@@ -296,16 +292,19 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(const EncoderSettings& settings
     return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(impl)));
 }
 
-bool VideoEncoder::addPicture(const QImage& picture, QString& error) {
+bool VideoEncoder::setPicture(const QImage& picture, QString& error) {
     Impl& d = *m_impl;
     Q_ASSERT(picture.size() == d.settings.size && picture.depth() == 32);
     if (int rc = av_frame_make_writable(d.picture.get()); rc < 0) {
         error = errorText(rc);
         return false;
     }
-    const uint8_t* source[1] = {picture.constBits()};
-    const int stride[1] = {int(picture.bytesPerLine())};
-    sws_scale(d.scale.get(), source, stride, 0, picture.height(), d.picture->data, d.picture->linesize);
+    d.converter->convert(picture, d.picture.get());
+    return true;
+}
+
+bool VideoEncoder::writePicture(QString& error) {
+    Impl& d = *m_impl;
     d.picture->pts = d.nextPicture++;
     return d.send(d.video.get(), d.videoStream, d.picture.get(), error);
 }

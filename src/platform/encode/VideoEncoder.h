@@ -30,8 +30,11 @@ public:
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-    // The next picture (Format_RGB32 or ARGB32 of the settings' size). False with the reason on failure.
-    bool addPicture(const QImage& picture, QString& error);
+    // Takes `picture` (32 bits per pixel, of the settings' size) as the one to write from now on; it is
+    // converted at once, so the caller may change it afterwards. Black until the first.
+    bool setPicture(const QImage& picture, QString& error);
+    // Writes the picture taken last as the next frame. False with the reason on failure.
+    bool writePicture(QString& error);
     // The next `count` interleaved stereo frames at the settings' sound rate.
     bool addSound(const qint16* frames, int count, QString& error);
     // Ends both streams; the sound is cut or padded with silence to the pictures' length.
