@@ -209,8 +209,9 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(const EncoderSettings& settings
         av_opt_set(v->priv_data, "row-mt", "1", 0);
     } else {
         av_opt_set(v->priv_data, "crf", crf.constData(), 0);
-        // Slides are mostly still: a fast preset loses little and keeps export ahead of real time.
-        av_opt_set(v->priv_data, "preset", "veryfast", 0);
+        // Slides are mostly still: a fast preset loses little (the file grows, not the quality at the
+        // same crf) and keeps export ahead of real time on two cores.
+        av_opt_set(v->priv_data, "preset", "superfast", 0);
     }
     if (int rc = avcodec_open2(v, videoCodec, nullptr); rc < 0) {
         error = QStringLiteral("cannot start the %1 encoder: %2")
