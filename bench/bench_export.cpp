@@ -23,9 +23,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 const QSize FullHd(1920, 1080);
 
-double seconds(SteadyClock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
+double seconds(SteadyClock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // CPU time of the whole process (every encoder thread included), in seconds.
 double processCpuSeconds() {
@@ -78,7 +76,8 @@ struct TimedEngines {
 void ExportDemo(benchmark::State& state) {
     QTemporaryDir dir;
     auto show = demoShow(dir, state);
-    if (!show) return;
+    if (!show)
+        return;
     for (auto _ : state) {
         TimedEngines timed;
         exporter::ExportOptions options;
@@ -110,7 +109,8 @@ void ExportDemo(benchmark::State& state) {
 void PlayDemoWithoutEncoding(benchmark::State& state) {
     QTemporaryDir dir;
     auto show = demoShow(dir, state);
-    if (!show) return;
+    if (!show)
+        return;
     for (auto _ : state) {
         TimedEngines timed;
         show->LoopShow = false;
@@ -160,7 +160,8 @@ void ConvertPicture(benchmark::State& state) {
             row[x] = qRgb(x & 255, y & 255, (x + y) & 255);
     }
     for (auto _ : state)
-        if (!encoder->setPicture(picture, error)) state.SkipWithError(error.toStdString().c_str());
+        if (!encoder->setPicture(picture, error))
+            state.SkipWithError(error.toStdString().c_str());
 }
 
 // Encoding one frame: a still slide repeating (`changing` 0) or a new picture each frame, as in a
@@ -189,8 +190,10 @@ void EncodeFrame(benchmark::State& state) {
     encoder->setPicture(a, error);
     qint64 n = 0;
     for (auto _ : state) {
-        if (changing) encoder->setPicture(++n % 2 ? b : a, error);
-        if (!encoder->writePicture(error)) state.SkipWithError(error.toStdString().c_str());
+        if (changing)
+            encoder->setPicture(++n % 2 ? b : a, error);
+        if (!encoder->writePicture(error))
+            state.SkipWithError(error.toStdString().c_str());
     }
     encoder->finish(error);
 }

@@ -3,11 +3,14 @@
 // differ in cost are per frame over a whole 3 s pass at 60 fps (about 180 frames).
 #include "transitions/Blend.h"
 #include "transitions/Circle.h"
+#include "transitions/Diagonal.h"
 #include "transitions/Drip.h"
 #include "transitions/Fuse.h"
 #include "transitions/HeadlessSurface.h"
+#include "transitions/Interlaced.h"
 #include "transitions/PixelOps.h"
 #include "transitions/Push.h"
+#include "transitions/Radial.h"
 #include "transitions/Waterfall.h"
 #include "transitions/Zoom.h"
 
@@ -126,6 +129,49 @@ void BM_CircleHardFrame(benchmark::State& state) { circlePass(state, 0); }
 void BM_CircleSoftFrame(benchmark::State& state) { circlePass(state, 3); }
 BENCHMARK(BM_CircleHardFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CircleSoftFrame)->Unit(benchmark::kMillisecond);
+
+// Diagonal, interlaced and radial shapes. Arguments: style, sub-style, smoothing level.
+template <typename Effect> void shapePass(benchmark::State& state) {
+    Effect effect;
+    effect.setStyle(int(state.range(0)));
+    effect.setSubStyle(int(state.range(1)));
+    effect.setSmoothingLevel(int(state.range(2)));
+    wholePass(state, effect, [&](Frames& f, TTETransitionData& data) {
+        if (!effect.UsesSmoothing())
+            workIsSource(f, data);
+    });
+}
+BENCHMARK(shapePass<TDiagonalTransition>)
+    ->Name("BM_DiagonalFrame")
+    ->ArgNames({"style", "sub", "soft"})
+    ->Args({1, 1, 0})
+    ->Args({2, 3, 0})
+    ->Args({1, 2, 3})
+    ->Args({2, 1, 3})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(shapePass<TInterlacedTransition>)
+    ->Name("BM_InterlacedFrame")
+    ->ArgNames({"style", "sub", "soft"})
+    ->Args({1, 1, 0})
+    ->Args({1, 9, 0})
+    ->Args({2, 1, 0})
+    ->Args({1, 1, 3})
+    ->Args({1, 10, 3})
+    ->Args({2, 1, 3})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(shapePass<TRadialTransition>)
+    ->Name("BM_RadialFrame")
+    ->ArgNames({"style", "sub", "soft"})
+    ->Args({1, 1, 0})
+    ->Args({3, 5, 0})
+    ->Args({5, 3, 0})
+    ->Args({7, 7, 0})
+    ->Args({1, 2, 3})
+    ->Args({2, 5, 3})
+    ->Args({3, 1, 3})
+    ->Args({5, 9, 3})
+    ->Args({6, 3, 3})
+    ->Unit(benchmark::kMillisecond);
 
 // Fuse: rows (8 units), columns (8 units, one pixel in eight per row), the dither (64 units).
 void BM_FuseFrame(benchmark::State& state) {

@@ -1,5 +1,7 @@
 // lumi pack SHOW [MEDIA...] -o OUT [--password P]: writes a self-contained player, a copy of this
 // executable with the show's package attached.
+#include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 
 #include "gfx/ImageList.h"
@@ -33,14 +35,6 @@ struct PackOptions {
     QString out;
     QByteArray password;
 };
-
-void printHelp() {
-    std::fputs("usage: lumi pack SHOW [MEDIA...] -o OUT [--password P]\n"
-               "Writes OUT, a player that carries the show: this program with the show file and its media\n"
-               "attached. Without MEDIA, every file the show refers to that lies beside it goes in.\n"
-               "--password P encrypts the entries with P.\n",
-               stdout);
-}
 
 // Draws "packing [#####.....]  50%" on one terminal line.
 void drawProgress(double share) {
@@ -140,28 +134,17 @@ bool writePlayer(const QString& out, const QString& archivePath, QString* error)
 
 int packCommand(const QStringList& args) {
     PackOptions options;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == u"--help" || a == u"-h") {
-            printHelp();
-            return 0;
-        }
-        if (a == u"-o" || a == u"--output" || a == u"--password") {
-            if (i + 1 >= args.size()) return fail(kCommand, QStringLiteral("%1 wants a value").arg(a));
-            if (a == u"--password")
-                options.password = args[++i].toLatin1();
-            else
-                options.out = args[++i];
-        } else if (a.startsWith(u'-') && a.size() > 1) {
-            return fail(kCommand, QStringLiteral("unknown option '%1'").arg(a));
-        } else if (options.show.isEmpty()) {
-            options.show = a;
-        } else {
-            options.media.append(a);
-        }
-    }
-    if (options.show.isEmpty() || options.out.isEmpty())
-        return fail(kCommand, QStringLiteral("usage: lumi pack SHOW [MEDIA...] -o OUT [--password P]"));
+    const CommandLine line(
+        kCommand,
+        "Writes OUT, a player that carries the show: this program with the show file and its media\n"
+        "attached. Without MEDIA, every file the show refers to that lies beside it goes in.",
+        {text("SHOW", {}, options.show, "the show file").required(),
+         rest("MEDIA", options.media, "the files to store beside it"),
+         text("-o", "OUT", options.out, "the player to write").alias("--output").required(),
+         text("--password", "P", options.password, "encrypt the entries with P")});
+    if (const auto status = line.parse(args))
+        return *status;
+    const auto app = startApplication(QtNeeds::Core);
     if (!QFileInfo(options.show).isFile())
         return fail(kCommand, QStringLiteral("%1: no such file").arg(options.show));
 

@@ -53,12 +53,14 @@ void ExportProgress::print(qint64 showMs, qint64 elapsedMs) {
 
 void ExportProgress::update(qint64 showMs, qint64 elapsedMs) {
     const qint64 every = m_terminal ? TerminalEveryMs : PlainEveryMs;
-    if (m_lastPrintMs < 0 || elapsedMs - m_lastPrintMs >= every) print(showMs, elapsedMs);
+    if (m_lastPrintMs < 0 || elapsedMs - m_lastPrintMs >= every)
+        print(showMs, elapsedMs);
 }
 
 void ExportProgress::finish(qint64 showMs, qint64 elapsedMs) {
     print(showMs, elapsedMs);
-    if (m_terminal) std::fputc('\n', m_to);
+    if (m_terminal)
+        std::fputc('\n', m_to);
 }
 
 } // namespace lumi::exporter

@@ -4,12 +4,11 @@
 
 namespace lumi::exporter {
 
-FrameSampler::FrameSampler(int fps, Sink sink) : m_fps(fps), m_sink(std::move(sink)) {
-    Q_ASSERT(fps > 0);
-}
+FrameSampler::FrameSampler(int fps, Sink sink) : m_fps(fps), m_sink(std::move(sink)) { Q_ASSERT(fps > 0); }
 
 void FrameSampler::emitBefore(qint64 us) {
-    if (m_limitUs >= 0) us = std::min(us, m_limitUs);
+    if (m_limitUs >= 0)
+        us = std::min(us, m_limitUs);
     while (frameTimeUs(m_next) < us) {
         m_sink.write();
         ++m_next;
@@ -18,11 +17,10 @@ void FrameSampler::emitBefore(qint64 us) {
 
 void FrameSampler::screenChanged(const QImage& screen, qint64 us) {
     emitBefore(us);
-    if (m_limitUs < 0 || us < m_limitUs) m_sink.hold(screen);
+    if (m_limitUs < 0 || us < m_limitUs)
+        m_sink.hold(screen);
 }
 
-void FrameSampler::finishAt(qint64 us) {
-    emitBefore(us);
-}
+void FrameSampler::finishAt(qint64 us) { emitBefore(us); }
 
 } // namespace lumi::exporter

@@ -31,7 +31,8 @@ public:
             QStringLiteral(".%1.%2.part").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
     }
     ~PartFile() {
-        if (!m_kept) QFile::remove(m_path);
+        if (!m_kept)
+            QFile::remove(m_path);
     }
     const QString& path() const { return m_path; }
     // Atomically replaces `output` with the finished file.
@@ -57,7 +58,8 @@ qint64 playOnce(show::TSlideShow& show, player::ZipAccess* zip, const ExportOpti
     const bool loop = show.LoopShow;
     show.LoopShow = false;
     player::SlideSoundsBackEnd sounds(show, zip, player::SlideSoundsBackEnd::Output::FollowClock);
-    if (mix) sounds.setMixSink(mix);
+    if (mix)
+        sounds.setMixSink(mix);
     player::HeadlessOptions headless;
     headless.screenSize = size;
     headless.dpi = platform::currentDisplay().logicalDpi;
@@ -67,8 +69,10 @@ qint64 playOnce(show::TSlideShow& show, player::ZipAccess* zip, const ExportOpti
     headless.untilMs = options.untilMs;
     headless.frameSink = [&](const QImage& screen, qint64) {
         const qint64 now = platform::clock().nowUs();
-        if (frames) frames(screen, now);
-        if (options.progress) options.progress(now / 1000);
+        if (frames)
+            frames(screen, now);
+        if (options.progress)
+            options.progress(now / 1000);
     };
     player::PlayServices services;
     services.engines = engines;
@@ -115,7 +119,8 @@ ExportResult exportShow(show::TSlideShow& show, player::ZipAccess* zip, const Ex
     settings.soundRate = audio::OutputRate;
     QString error;
     auto encoder = encode::VideoEncoder::open(settings, error);
-    if (!encoder) return failed(error);
+    if (!encoder)
+        return failed(error);
 
     // Pictures come from the main thread, the mix from whichever thread asks the sound library
     // something; the muxer takes one at a time. After the first failure nothing more is written.
@@ -124,26 +129,32 @@ ExportResult exportShow(show::TSlideShow& show, player::ZipAccess* zip, const Ex
     FrameSampler::Sink pictures;
     pictures.hold = [&](const QImage& screen) {
         std::lock_guard lock(encoding);
-        if (encodeError.isEmpty()) encoder->setPicture(screen, encodeError);
+        if (encodeError.isEmpty())
+            encoder->setPicture(screen, encodeError);
     };
     pictures.write = [&] {
         std::lock_guard lock(encoding);
-        if (encodeError.isEmpty()) encoder->writePicture(encodeError);
+        if (encodeError.isEmpty())
+            encoder->writePicture(encodeError);
     };
     FrameSampler sampler(options.fps, pictures);
     // The host stops at the first event past the limit; a transition under way runs on beyond it.
-    if (options.untilMs >= 0) sampler.limitTo(options.untilMs * 1000);
+    if (options.untilMs >= 0)
+        sampler.limitTo(options.untilMs * 1000);
     auto writeSound = [&](const qint16* frames, int count) {
         std::lock_guard lock(encoding);
-        if (encodeError.isEmpty()) encoder->addSound(frames, count, encodeError);
+        if (encodeError.isEmpty())
+            encoder->addSound(frames, count, encodeError);
     };
     result.lengthUs = playOnce(
         show, zip, options, engines, options.size,
         [&](const QImage& screen, qint64 us) { sampler.screenChanged(screen, us); }, writeSound);
     sampler.finishAt(result.lengthUs);
     result.frames = sampler.framesEmitted();
-    if (!encodeError.isEmpty()) return failed(encodeError);
-    if (!encoder->finish(error)) return failed(error);
+    if (!encodeError.isEmpty())
+        return failed(encodeError);
+    if (!encoder->finish(error))
+        return failed(error);
     encoder.reset();
     if (!part.moveTo(options.output))
         return failed(QStringLiteral("cannot rename the finished file: %1")

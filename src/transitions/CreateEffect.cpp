@@ -2,10 +2,13 @@
 
 #include "transitions/Blend.h"
 #include "transitions/Circle.h"
+#include "transitions/Diagonal.h"
 #include "transitions/Drip.h"
 #include "transitions/FlickerFree.h"
 #include "transitions/Fuse.h"
+#include "transitions/Interlaced.h"
 #include "transitions/Push.h"
+#include "transitions/Radial.h"
 #include "transitions/Waterfall.h"
 #include "transitions/Zoom.h"
 #include "transitions/ZoomPreparation.h"
@@ -32,9 +35,12 @@ std::unique_ptr<TTransitionEffect> makeCut(const EffectContext&) { return std::m
 
 std::unique_ptr<TTransitionEffect> makeBlend(const EffectContext&) { return std::make_unique<TBlendTransition>(); }
 
-std::unique_ptr<TTransitionEffect> makeCircle(const EffectContext& c) {
-    auto effect = std::make_unique<TCircleTransition>();
-    effect->Reversed = c.settings.Reversed;
+// The masked shapes take the smoothing and the row's style; all but the interlaced lines the reversal.
+template <typename Effect, bool Reversible = true>
+std::unique_ptr<TTransitionEffect> makeShape(const EffectContext& c) {
+    auto effect = std::make_unique<Effect>();
+    if constexpr (Reversible)
+        effect->Reversed = c.settings.Reversed;
     effect->setSmoothingLevel(c.settings.Smoothing);
     effect->setStyle(c.row.style);
     effect->setSubStyle(c.row.subStyle);
@@ -72,16 +78,16 @@ std::unique_ptr<TTransitionEffect> makeZoom(const EffectContext& c) {
 constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttBlend, makeBlend},
     {ttBlock, nullptr},
-    {ttCircle, makeCircle},
-    {ttDiagonal, nullptr},
+    {ttCircle, makeShape<TCircleTransition>},
+    {ttDiagonal, makeShape<TDiagonalTransition>},
     {ttDrip, makeReversedInDirection<TDripTransition>},
     {ttFlickerFree, makeCut},
     {ttFuse, makeFuse},
     {ttPush, makeReversedInDirection<TPushTransition>},
-    {ttRadial, nullptr},
+    {ttRadial, makeShape<TRadialTransition>},
     {ttSlide, nullptr},
     {ttWipe, nullptr},
-    {ttInterlaced, nullptr},
+    {ttInterlaced, makeShape<TInterlacedTransition, false>},
     {ttRoll, nullptr},
     {ttWaterfall, makeWaterfall},
     {ttPan, nullptr},

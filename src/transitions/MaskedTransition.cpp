@@ -56,6 +56,37 @@ __attribute__((target_clones("avx2", "default"))) void blendRampRow(const QRgb* 
                 grey[i + j] = kDone;
     }
 }
+// The rectangles a soft edge ages and blends over, without overlaps (ageing twice would age too
+// far): per band of rows, the pieces in it gathered into runs. Pixels taken in between pieces are old
+// or finished and pass through both ageing and blending unchanged.
+std::vector<QRect> disjointRects(const std::vector<QRect>& pieces) {
+    constexpr int kBandRows = 16, kGap = 64;
+    QRect bounds;
+    for (const QRect& r : pieces)
+        bounds |= r;
+    if (bounds.isEmpty())
+        return {};
+    const int firstBand = bounds.top() / kBandRows, bands = bounds.bottom() / kBandRows - firstBand + 1;
+    std::vector<std::vector<QRect>> inBand(static_cast<size_t>(bands));
+    for (const QRect& r : pieces)
+        for (int b = r.top() / kBandRows; b <= r.bottom() / kBandRows && !r.isEmpty(); ++b)
+            inBand[size_t(b - firstBand)].push_back(r & QRect(bounds.left(), b * kBandRows, bounds.width(), kBandRows));
+    std::vector<QRect> out;
+    for (std::vector<QRect>& band : inBand) {
+        std::sort(band.begin(), band.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+        QRect run;
+        for (const QRect& r : band) {
+            if (!run.isEmpty() && r.left() > run.right() + kGap) {
+                out.push_back(run);
+                run = QRect();
+            }
+            run |= r;
+        }
+        if (!run.isEmpty())
+            out.push_back(run);
+    }
+    return out;
+}
 } // namespace
 
 void TMaskedTransition::setStyle(int style) {
@@ -168,6 +199,7 @@ void TMaskedTransition::renderHard(TTETransitionData& data, int position, int st
     m_updateRect = frame;
     m_unchangedRect = QRect();
     m_shape.reset(m_width, m_height);
+    m_dirtyRects->clear(); // this frame's rectangles only, whoever presents them
     DrawMask(m_shape, position, data, previous, step);
     m_updateRect &= frame;
     m_unchangedRect &= m_updateRect;
@@ -269,18 +301,18 @@ void TMaskedTransition::renderSoft(TTETransitionData& data, int position, int pr
     const int b = m_rampStep, c = m_rampSteps;
     const bool atEnd = position >= m_units;
 
-    QRegion live;
+    std::vector<QRect> pieces;
     for (const RampArea& area : m_ramp)
-        live += area.region;
+        pieces.insert(pieces.end(), area.rects.begin(), area.rects.end());
     // Age what earlier frames drew by the units this frame advances.
     const int drop = std::min(255, (position - previous) * b);
-    for (const QRect& r : live)
+    for (const QRect& r : disjointRects(pieces))
         for (int y = r.top(); y <= r.bottom(); ++y)
             ageRow(m_grey.data() + size_t(y) * size_t(m_greyStride) + r.left(), r.width(), drop, atEnd);
 
     // The shapes of the units passed in this frame, each pixel keeping the grey of the first shape
     // that covered it: older units are darker, so a minimum nests them.
-    QRegion fresh;
+    std::vector<QRect> fresh;
     const int lastShape = std::min(position, m_shapeUnits);
     for (int unit = previous + 1; unit <= lastShape; ++unit) {
         const int age = position - unit;
@@ -288,21 +320,29 @@ void TMaskedTransition::renderSoft(TTETransitionData& data, int position, int pr
         m_updateRect = frame;
         m_unchangedRect = QRect();
         m_shape.reset(m_width, m_height);
+        m_dirtyRects->clear();
         DrawMask(m_shape, unit, data, unit - 1, 1);
+        if (m_dirtyRects->count() > 0 && !InvertsMask()) {
+            // The listed rectangles hold the whole shape: its spans go in as they are.
+            for (const Span& s : m_shape.spans())
+                fillRow(m_grey.data() + size_t(s.y) * size_t(m_greyStride) + s.x0, s.x1 - s.x0, grey);
+            fresh.insert(fresh.end(), m_dirtyRects->rects().begin(), m_dirtyRects->rects().end());
+            continue;
+        }
         const QRect update = m_updateRect & frame;
         const std::vector<QRect> bands = bandsAround(update, m_unchangedRect & update);
         fillGrey(grey, bands, InvertsMask());
-        for (const QRect& band : bands)
-            fresh += band;
+        fresh.insert(fresh.end(), bands.begin(), bands.end());
     }
-    if (!fresh.isEmpty())
-        m_ramp.push_back({lastShape, fresh});
+    if (!fresh.empty())
+        m_ramp.push_back({lastShape, disjointRects(fresh)});
 
-    const QRegion changed = live + fresh;
+    pieces.insert(pieces.end(), fresh.begin(), fresh.end());
+    const std::vector<QRect> changedRects = disjointRects(pieces);
     const QImage& oldImage = *data.source;
     const QImage& newImage = *data.destination;
     QImage& work = *data.work;
-    for (const QRect& r : changed)
+    for (const QRect& r : changedRects)
         for (int y = r.top(); y <= r.bottom(); ++y)
             blendRampRow(reinterpret_cast<const QRgb*>(oldImage.constScanLine(y)) + r.left(),
                          reinterpret_cast<const QRgb*>(newImage.constScanLine(y)) + r.left(),
@@ -313,9 +353,11 @@ void TMaskedTransition::renderSoft(TTETransitionData& data, int position, int pr
         m_ramp.pop_front();
 
     m_dirtyRects->clear();
-    for (const QRect& r : changed)
+    m_updateRect = QRect();
+    for (const QRect& r : changedRects) {
         m_dirtyRects->add(r);
-    m_updateRect = changed.boundingRect();
+        m_updateRect |= r;
+    }
     m_unchangedRect = QRect();
     if (m_updateRect.isEmpty()) // nothing moved: present an empty change rather than the whole frame
         m_updateRect = QRect(0, 0, 1, 1);

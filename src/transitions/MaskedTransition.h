@@ -29,7 +29,8 @@ public:
     virtual int SubStyleCount(int style) const { return style > 0 ? 1 : 0; }
     // The sub-style that runs the same shape backwards.
     virtual int ReverseSubStyle(int style, int subStyle) const;
-    bool UsesSmoothing() const { return m_smoothingLevel > 0; }
+    // Soft edges are in effect.
+    virtual bool UsesSmoothing() const { return m_smoothingLevel > 0; }
 
     // The style and sub-style the run uses (random picks resolved, reversal applied).
     int effectiveStyleNumber() const;
@@ -48,7 +49,9 @@ public:
 
 protected:
     virtual int CalcUnits(const TTETransitionData& data) = 0;
-    // Adds the shape for `position` to `shape` and sets m_updateRect and m_unchangedRect.
+    // Adds the shape for `position` to `shape` and sets m_updateRect and m_unchangedRect. A shape that
+    // is thin and spread out (lines, slices) may also list rectangles covering it in m_dirtyRects: only
+    // those are then copied or blended.
     virtual void DrawMask(MaskShape& shape, int position, const TTETransitionData& data, int previous, int step) = 0;
     virtual bool CopiesOnlyNewPixels() const { return false; }
     virtual bool ClearsMaskAfterFrame() const { return false; }
@@ -87,7 +90,7 @@ private:
     // Areas drawn in recent frames whose pixels are still on the ramp, with the newest unit drawn.
     struct RampArea {
         int newestUnit;
-        QRegion region;
+        std::vector<QRect> rects;
     };
     std::deque<RampArea> m_ramp;
     std::vector<int> m_rowStart; // index of the first span of each row, for complement fills

@@ -66,7 +66,8 @@ class ExportCommand : public ::testing::Test {
 protected:
     void SetUp() override {
         m_lumi = qEnvironmentVariable("LUMI_BINARY");
-        if (m_lumi.isEmpty()) GTEST_SKIP() << "LUMI_BINARY names the program under test (set by ctest)";
+        if (m_lumi.isEmpty())
+            GTEST_SKIP() << "LUMI_BINARY names the program under test (set by ctest)";
         ASSERT_TRUE(m_dir.isValid());
         // Slide 0 cuts in with the tone, slide 1 blends in, slide 2 comes in through a circle.
         const quint8 transitions[] = {55, 0, 22};
@@ -115,18 +116,21 @@ protected:
             m_dir.path());
         std::vector<QJsonObject> lines;
         for (const QByteArray& line : r.out.split('\n'))
-            if (!line.trimmed().isEmpty()) lines.push_back(QJsonDocument::fromJson(line).object());
+            if (!line.trimmed().isEmpty())
+                lines.push_back(QJsonDocument::fromJson(line).object());
         return lines;
     }
     static QJsonObject first(const std::vector<QJsonObject>& lines, const char* event) {
         for (const QJsonObject& o : lines)
-            if (o.value("event").toString() == QLatin1String(event)) return o;
+            if (o.value("event").toString() == QLatin1String(event))
+                return o;
         return {};
     }
     static std::vector<QJsonObject> all(const std::vector<QJsonObject>& lines, const char* event) {
         std::vector<QJsonObject> out;
         for (const QJsonObject& o : lines)
-            if (o.value("event").toString() == QLatin1String(event)) out.push_back(o);
+            if (o.value("event").toString() == QLatin1String(event))
+                out.push_back(o);
         return out;
     }
 
@@ -159,7 +163,8 @@ protected:
         const auto* s = reinterpret_cast<const qint16*>(r.out.constData());
         const qsizetype n = r.out.size() / 2;
         const qsizetype a = std::min(n, qsizetype(fromS * 48000)), b = std::min(n, qsizetype(toS * 48000));
-        if (b <= a) return -1;
+        if (b <= a)
+            return -1;
         double sum = 0;
         for (qsizetype i = a; i < b; ++i)
             sum += double(s[i]) * s[i];

@@ -16,7 +16,9 @@ using namespace show;
 // The kinds whose rows this file runs, with the effect that must run them.
 const std::map<TTransitionType, QString>& checkedKinds() {
     static const std::map<TTransitionType, QString> kinds{
-        {ttDrip, "Drip"}, {ttFuse, "Fuse"}, {ttPush, "Push"}, {ttWaterfall, "Waterfall"}};
+        {ttDrip, "Drip"},         {ttFuse, "Fuse"},     {ttPush, "Push"},
+        {ttWaterfall, "Waterfall"}, {ttDiagonal, "Diagonal"}, {ttRadial, "Radial"},
+        {ttInterlaced, "Interlaced"}};
     return kinds;
 }
 
@@ -28,6 +30,9 @@ std::vector<quint8> checkedRows() {
     return rows;
 }
 
+// Hard and soft edges in turn over the rows, for the kinds that blend their edge.
+quint8 smoothingFor(int number) { return quint8(number % 3 * 2); }
+
 class CatalogueRow : public ::testing::TestWithParam<quint8> {};
 
 TEST_P(CatalogueRow, AnimatesAndEndsOnTheNewPicture) {
@@ -38,6 +43,7 @@ TEST_P(CatalogueRow, AnimatesAndEndsOnTheNewPicture) {
     TTransition transition;
     transition.TransitionNumber = number;
     transition.Milliseconds = 400;
+    transition.Smoothing = smoothingFor(number);
     const test::RecordedRun run = test::recordRun(transition, old, next, 1000000 / 30);
     EXPECT_EQ(run.description, checkedKinds().at(TransitionCatalogue[number].kind));
     std::set<QByteArray> distinct;
@@ -69,6 +75,7 @@ TEST(CatalogueRowBadSizes, EndOnTheNewPictureAndChangeNothingOutside) {
                 transition.PassSetting = reversed ? teTwoPasses : teOnePass;
                 transition.Direction = TTEEffectDirection(1 + number % 4);
                 transition.Milliseconds = 200;
+                transition.Smoothing = smoothingFor(number + 1);
                 const test::RecordedRun run = test::recordRun(transition, old, next, 1000000 / 60, &slide);
                 const QRegion outside = QRegion(old.rect()) - rect;
                 for (const auto& frame : run.frames)

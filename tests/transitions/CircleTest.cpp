@@ -18,26 +18,13 @@ using namespace show;
 using test::newPicture;
 using test::oldPicture;
 
-int unitsOf(int style, int subStyle, int smoothing, int width, int height) {
-    TCircleTransition circle;
-    circle.setStyle(style);
-    circle.setSubStyle(subStyle);
-    circle.setSmoothingLevel(smoothing);
-    TTETransitionData data;
-    data.width = width;
-    data.height = height;
-    const int units = circle.Initialize(data);
-    circle.Finalize(data);
-    return units;
-}
-
 TEST(Circle, UnitCountsFollowTheGeometry) {
-    EXPECT_EQ(unitsOf(1, 1, 0, 640, 480), 401);
-    EXPECT_EQ(unitsOf(1, 2, 1, 640, 480), 408);
-    EXPECT_EQ(unitsOf(1, 1, 6, 640, 480), 401 + 126);
-    EXPECT_EQ(unitsOf(2, 3, 0, 640, 480), 801);
-    EXPECT_EQ(unitsOf(3, 1, 0, 640, 480), 685);
-    EXPECT_EQ(unitsOf(3, 7, 0, 640, 480), 578);
+    EXPECT_EQ(test::maskedUnits<TCircleTransition>(1, 1, 0, 640, 480), 401);
+    EXPECT_EQ(test::maskedUnits<TCircleTransition>(1, 2, 1, 640, 480), 408);
+    EXPECT_EQ(test::maskedUnits<TCircleTransition>(1, 1, 6, 640, 480), 401 + 126);
+    EXPECT_EQ(test::maskedUnits<TCircleTransition>(2, 3, 0, 640, 480), 801);
+    EXPECT_EQ(test::maskedUnits<TCircleTransition>(3, 1, 0, 640, 480), 685);
+    EXPECT_EQ(test::maskedUnits<TCircleTransition>(3, 7, 0, 640, 480), 578);
 }
 
 TEST(Circle, SettersRefuseWhatTheyDoNotAccept) {
@@ -106,15 +93,6 @@ int coveringUnit(qint64 d2, bool shrinking, int units) {
     return u;
 }
 
-QRgb blendByGrey(QRgb oldPixel, QRgb newPixel, int grey) {
-    const int w = grey ? grey + 1 : 0;
-    const auto channel = [&](int shift) {
-        const int o = (oldPixel >> shift) & 0xFF, n = (newPixel >> shift) & 0xFF;
-        return n + int(std::floor(double((o - n) * w) / 256.0));
-    };
-    return qRgb(channel(16), channel(8), channel(0));
-}
-
 class CircleFrames : public ::testing::TestWithParam<CircleCase> {};
 
 TEST_P(CircleFrames, EveryFrameMatchesTheDirectComputation) {
@@ -153,7 +131,7 @@ TEST_P(CircleFrames, EveryFrameMatchesTheDirectComputation) {
                 } else {
                     const int age = p - u;
                     const int grey = age < 0 ? 255 : age < rampSteps ? top - age * bStep : 0;
-                    want = blendByGrey(old.pixel(x, y), next.pixel(x, y), grey);
+                    want = test::blendByGrey(old.pixel(x, y), next.pixel(x, y), grey);
                 }
                 ASSERT_EQ(frame.screen.pixel(x, y), want) << "position " << p << " of " << units << " at " << x
                                                           << "," << y << " unit " << u;

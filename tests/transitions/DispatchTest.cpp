@@ -30,7 +30,8 @@ std::unique_ptr<TTransitionEffect> effectFor(TTransition& settings) {
 TEST(CreateEffect, EveryRowGetsTheEffectOfItsKindOrTheCut) {
     const std::map<TTransitionType, QString> written{
         {ttBlend, "Alpha blend"}, {ttCircle, "Circle"}, {ttZoom, "Zoom"}, {ttFlickerFree, "Flicker free cut"},
-        {ttDrip, "Drip"},         {ttFuse, "Fuse"},     {ttPush, "Push"}, {ttWaterfall, "Waterfall"}};
+        {ttDrip, "Drip"},         {ttFuse, "Fuse"},     {ttPush, "Push"}, {ttWaterfall, "Waterfall"},
+        {ttDiagonal, "Diagonal"}, {ttRadial, "Radial"}, {ttInterlaced, "Interlaced"}};
     for (int n = 0; n < CatalogueSize; ++n) {
         TTransition settings;
         settings.TransitionNumber = quint8(n);

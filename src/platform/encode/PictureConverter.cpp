@@ -20,7 +20,8 @@ std::unique_ptr<PictureConverter> PictureConverter::make(QSize size) {
     auto impl = std::make_unique<Impl>();
     impl->scale = sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGR0, size.width(), size.height(),
                                  AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!impl->scale) return nullptr;
+    if (!impl->scale)
+        return nullptr;
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(impl->scale, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
     return std::unique_ptr<PictureConverter>(new PictureConverter(std::move(impl)));

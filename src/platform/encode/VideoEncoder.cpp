@@ -45,7 +45,8 @@ const ContainerRow& rowOf(Container container) {
 
 struct OutputFree {
     void operator()(AVFormatContext* c) const {
-        if (c->pb) avio_closep(&c->pb);
+        if (c->pb)
+            avio_closep(&c->pb);
         avformat_free_context(c);
     }
 };
@@ -64,7 +65,8 @@ QString codecMissing(const char* name) {
 
 bool containerForName(const QString& fileName, Container& container) {
     const QString suffix = fileName.section(u'.', -1).toLower();
-    if (!fileName.contains(u'.')) return false;
+    if (!fileName.contains(u'.'))
+        return false;
     for (const ContainerRow& row : Containers)
         if (suffix == QLatin1String(row.extension)) {
             container = row.container;
@@ -95,7 +97,8 @@ struct VideoEncoder::Impl {
     ~Impl() { freePlanes(); }
 
     void freePlanes() {
-        if (!planes.empty() && planes[0]) av_freep(&planes[0]);
+        if (!planes.empty() && planes[0])
+            av_freep(&planes[0]);
         planes.clear();
         planeCapacity = 0;
     }
@@ -109,7 +112,8 @@ struct VideoEncoder::Impl {
         }
         for (;;) {
             rc = avcodec_receive_packet(codec, packet.get());
-            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+                return true;
             if (rc < 0) {
                 error = QStringLiteral("encoding failed: %1").arg(errorText(rc));
                 return false;
@@ -144,7 +148,8 @@ struct VideoEncoder::Impl {
 
     bool drainFullBlocks(QString& error) {
         while (av_audio_fifo_size(fifo.get()) >= sound->frame_size)
-            if (!encodeSoundBlock(sound->frame_size, error)) return false;
+            if (!encodeSoundBlock(sound->frame_size, error))
+                return false;
         return true;
     }
 };
@@ -152,13 +157,12 @@ struct VideoEncoder::Impl {
 VideoEncoder::VideoEncoder(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 VideoEncoder::~VideoEncoder() = default;
 
-qint64 VideoEncoder::picturesWritten() const {
-    return m_impl->nextPicture;
-}
+qint64 VideoEncoder::picturesWritten() const { return m_impl->nextPicture; }
 
 std::unique_ptr<VideoEncoder> VideoEncoder::open(const EncoderSettings& settings, QString& error) {
     // The encoders' chatter would cover the progress bar; errors come back as values.
-    if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
+    if (av_log_get_level() > AV_LOG_ERROR)
+        av_log_set_level(AV_LOG_ERROR);
     const ContainerRow& row = rowOf(settings.container);
     if (settings.size.width() % 2 || settings.size.height() % 2 || settings.size.isEmpty()) {
         error = QStringLiteral("the picture size must be even in width and height");
@@ -198,7 +202,8 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(const EncoderSettings& settings
     v->color_trc = AVCOL_TRC_BT709;
     v->color_range = AVCOL_RANGE_MPEG;
     v->thread_count = 0;
-    if (globalHeader) v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (globalHeader)
+        v->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const QByteArray crf = QByteArray::number(settings.crf);
     if (settings.container == Container::WebM) {
         // Constant quality: VP9 takes its crf only with no target bit rate.
@@ -226,7 +231,8 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(const EncoderSettings& settings
     a->sample_fmt = soundCodec->sample_fmts ? soundCodec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
     a->bit_rate = row.soundBitRate;
     a->time_base = AVRational{1, SoundRate};
-    if (globalHeader) a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (globalHeader)
+        a->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (int rc = avcodec_open2(a, soundCodec, nullptr); rc < 0) {
         error = QStringLiteral("cannot start the %1 encoder: %2")
                     .arg(QLatin1String(row.soundCodec), errorText(rc));
@@ -283,7 +289,8 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(const EncoderSettings& settings
     }
     AVDictionary* options = nullptr;
     // The index goes to the front so that the video starts playing before it is all downloaded.
-    if (settings.container == Container::Mp4) av_dict_set(&options, "movflags", "+faststart", 0);
+    if (settings.container == Container::Mp4)
+        av_dict_set(&options, "movflags", "+faststart", 0);
     const int rc = avformat_write_header(made, &options);
     av_dict_free(&options);
     if (rc < 0) {
@@ -335,21 +342,26 @@ bool VideoEncoder::addSound(const qint16* frames, int count, QString& error) {
 
 bool VideoEncoder::finish(QString& error) {
     Impl& d = *m_impl;
-    if (d.finished) return true;
+    if (d.finished)
+        return true;
     d.finished = true;
     // What the resampler still holds, then exactly the pictures' length of sound.
-    if (!addSound(nullptr, 0, error)) return false;
+    if (!addSound(nullptr, 0, error))
+        return false;
     const qint64 wanted = d.nextPicture * SoundRate / d.settings.fps;
     qint64 left = wanted - d.nextSample;
     const bool smallLast = d.sound->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE ||
                            d.sound->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
     while (left > 0) {
         const int count = int(std::min<qint64>(left, d.sound->frame_size));
-        if (!d.encodeSoundBlock(smallLast ? count : d.sound->frame_size, error)) return false;
+        if (!d.encodeSoundBlock(smallLast ? count : d.sound->frame_size, error))
+            return false;
         left -= count;
     }
-    if (!d.send(d.video.get(), d.videoStream, nullptr, error)) return false;
-    if (!d.send(d.sound.get(), d.soundStream, nullptr, error)) return false;
+    if (!d.send(d.video.get(), d.videoStream, nullptr, error))
+        return false;
+    if (!d.send(d.sound.get(), d.soundStream, nullptr, error))
+        return false;
     if (int rc = av_write_trailer(d.output.get()); rc < 0) {
         error = QStringLiteral("cannot write: %1").arg(errorText(rc));
         return false;
