@@ -46,7 +46,8 @@ public:
         m_positionUs = m_host.m_clock->nowUs() - m_startUs;
         m_playing = false;
         m_paused = true;
-        if (m_soundTrack) m_soundTrack->pause();
+        if (m_soundTrack)
+            m_soundTrack->pause();
     }
     void resume() override {
         if (m_paused) play();

@@ -49,7 +49,8 @@ void SlideSoundsBackEnd::setObserver(PlayerObserver* observer) {
 }
 
 void SlideSoundsBackEnd::setMixSink(std::function<void(const qint16*, int)> sink) {
-    if (m_library) m_library->setSink(std::move(sink));
+    if (m_library)
+        m_library->setSink(std::move(sink));
 }
 
 // The back end is built in: there is no library file to look for in either folder.
