@@ -141,24 +141,37 @@ void PlayDemoWithoutEncoding(benchmark::State& state) {
     }
 }
 
-// One 1920 x 1080 picture into the encoder's 4:2:0 planes: the colour conversion, once per new screen.
-void ConvertPicture(benchmark::State& state) {
-    QTemporaryDir dir;
+// An encoder of 1920 x 1080 frames writing into `dir`; null (after SkipWithError) when it cannot start.
+std::unique_ptr<encode::VideoEncoder> fullHdEncoder(const QTemporaryDir& dir, benchmark::State& state) {
     encode::EncoderSettings settings;
-    settings.path = dir.filePath(QStringLiteral("c.mp4"));
+    settings.path = dir.filePath(QStringLiteral("bench.mp4"));
     settings.size = FullHd;
     QString error;
     auto encoder = encode::VideoEncoder::open(settings, error);
-    if (!encoder) {
+    if (!encoder)
         state.SkipWithError(error.toStdString().c_str());
-        return;
-    }
+    return encoder;
+}
+
+// A 1920 x 1080 picture whose neighbouring pixels differ; `seed` gives another one.
+QImage pattern(int seed) {
     QImage picture(FullHd, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0; x < picture.width(); ++x)
-            row[x] = qRgb(x & 255, y & 255, (x + y) & 255);
+            row[x] = qRgb((x + seed) & 255, (y * (seed + 1)) & 255, (x + y + 90 * seed) & 255);
     }
+    return picture;
+}
+
+// One 1920 x 1080 picture into the encoder's 4:2:0 planes: the colour conversion, once per new screen.
+void ConvertPicture(benchmark::State& state) {
+    QTemporaryDir dir;
+    auto encoder = fullHdEncoder(dir, state);
+    if (!encoder)
+        return;
+    const QImage picture = pattern(0);
+    QString error;
     for (auto _ : state)
         if (!encoder->setPicture(picture, error))
             state.SkipWithError(error.toStdString().c_str());
@@ -168,25 +181,12 @@ void ConvertPicture(benchmark::State& state) {
 // transition (`changing` 1, the conversion included).
 void EncodeFrame(benchmark::State& state) {
     QTemporaryDir dir;
-    encode::EncoderSettings settings;
-    settings.path = dir.filePath(QStringLiteral("e.mp4"));
-    settings.size = FullHd;
-    QString error;
-    auto encoder = encode::VideoEncoder::open(settings, error);
-    if (!encoder) {
-        state.SkipWithError(error.toStdString().c_str());
+    auto encoder = fullHdEncoder(dir, state);
+    if (!encoder)
         return;
-    }
     const bool changing = state.range(0) != 0;
-    QImage a(FullHd, QImage::Format_RGB32), b(FullHd, QImage::Format_RGB32);
-    for (int y = 0; y < FullHd.height(); ++y) {
-        auto* ra = reinterpret_cast<QRgb*>(a.scanLine(y));
-        auto* rb = reinterpret_cast<QRgb*>(b.scanLine(y));
-        for (int x = 0; x < FullHd.width(); ++x) {
-            ra[x] = qRgb(x & 255, y & 255, 90);
-            rb[x] = qRgb(y & 255, 200, x & 255);
-        }
-    }
+    const QImage a = pattern(0), b = pattern(1);
+    QString error;
     encoder->setPicture(a, error);
     qint64 n = 0;
     for (auto _ : state) {
