@@ -35,16 +35,6 @@ launcher::ShowPlayer showPlayer(const player::PlayerOptions& options) {
     return player;
 }
 
-// Message boxes as windows, or on standard error when headless, for the lifetime of a run.
-class InstalledMessageSink {
-public:
-    InstalledMessageSink() { platform::setMessageSink(&m_sink); }
-    ~InstalledMessageSink() { platform::setMessageSink(nullptr); }
-
-private:
-    platform::QtMessageSink m_sink;
-};
-
 } // namespace
 
 int runPackagedProgram(const QString& self) {

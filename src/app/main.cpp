@@ -23,6 +23,7 @@ const Command kCommands[] = {
     {"pack", lumi::app::packCommand, "write a self-contained player for a show"},
     {"render", lumi::app::renderCommand, "compose one slide of a show into a PNG"},
     {"transition", lumi::app::transitionCommand, "render a transition's frames headless"},
+    {"export", lumi::app::exportCommand, "write a show as a video file (.mp4, .mkv, .webm)"},
 };
 
 void printUsage(FILE* to) {

@@ -48,6 +48,11 @@ void SlideSoundsBackEnd::setObserver(PlayerObserver* observer) {
     m_manager.setHooks(m_hooks);
 }
 
+void SlideSoundsBackEnd::setMixSink(std::function<void(const qint16*, int)> sink) {
+    if (m_library)
+        m_library->setSink(std::move(sink));
+}
+
 // The back end is built in: there is no library file to look for in either folder.
 void SlideSoundsBackEnd::loadLibrary(const QString&, const QString&) { m_manager.startLibrary(); }
 
