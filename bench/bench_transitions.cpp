@@ -300,9 +300,11 @@ void enginePass(benchmark::State& state, const EnginePass& setup) {
     for (auto _ : state) {
         state.PauseTiming();
         HeadlessSurface surface(from, 1000000 / 60);
+        int presented = 0;
+        surface.setSink([&presented](const QImage&, const QRect&, qint64) { ++presented; });
         state.ResumeTiming();
         RunTransitionWith(transition, to, surface, nullptr, {}, {}, hook);
-        frames = surface.presentedFrames();
+        frames = presented;
         benchmark::ClobberMemory();
     }
     lumi::platform::setClock(nullptr);
