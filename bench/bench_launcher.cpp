@@ -106,7 +106,7 @@ void BM_PackagedStartToShowLoaded(benchmark::State& state) {
         settings.tempDirectory = temp;
         const auto start = std::chrono::steady_clock::now();
         double loadedAfter = 0;
-        settings.player.playShow = [&](show::TSlideShow& show, zip::ZipComponent*, const QStringList&) {
+        settings.player.playShow = [&](show::TSlideShow& show, zip::ZipComponent*) {
             loadedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             slides = show.count();
             return 0;

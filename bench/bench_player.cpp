@@ -88,7 +88,7 @@ void PackedDemoStartToFirstFrame(benchmark::State& state) {
         launcher::LaunchSettings settings;
         settings.tempDirectory = dir.filePath(QStringLiteral("tmp"));
         QDir().mkpath(settings.tempDirectory);
-        settings.player.playShow = [&](show::TSlideShow& show, zip::ZipComponent* zip, const QStringList&) {
+        settings.player.playShow = [&](show::TSlideShow& show, zip::ZipComponent* zip) {
             player::HeadlessOptions options;
             options.screenSize = QSize(1920, 1080);
             options.aspectRatio = show.AspectRatio;

@@ -1,8 +1,7 @@
 #pragma once
-// The sub-commands of the bare player. Each parses its own arguments and returns the exit status.
-#include <QCoreApplication>
+// The sub-commands of the bare player. Each reads its arguments with its own table (CommandLine.h),
+// starts the Qt application it needs and returns the exit status.
 #include <QStringList>
-#include <memory>
 
 namespace lumi::app {
 
@@ -10,19 +9,12 @@ int infoCommand(const QStringList& args);
 int demoShowCommand(const QStringList& args);
 int playCommand(const QStringList& args);
 int packCommand(const QStringList& args);
+int renderCommand(const QStringList& args);
+int transitionCommand(const QStringList& args);
 
 // The run of a program with a show package attached: no arguments are read.
 int runPackagedProgram(const QString& self);
 // The bare program without a package and without arguments.
 int noShowAttached();
-// The application for runs with windows; offscreen when headless or without a display.
-std::unique_ptr<QCoreApplication> makeWidgetApplication(int& argc, char** argv, bool headless);
-int renderCommand(const QStringList& args);
-int transitionCommand(const QStringList& args);
-
-// Prints "lumi <command>: <message>" to standard error; returns 1 for `return fail(...)`.
-int fail(const QString& command, const QString& message);
-// Applies a `--dpi N` option to the display settings; false (after a message) when N is not a number.
-bool applyDpiOption(const QString& command, const QString& value);
 
 } // namespace lumi::app

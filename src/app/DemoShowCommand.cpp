@@ -1,4 +1,6 @@
 // lumi demo-show OUTDIR [--release R]: writes the built-in demo show (pictures and show file).
+#include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 
 #include "show/ShowWriter.h"
@@ -77,27 +79,18 @@ QImage demoPicture(const DemoSlide& d, int index) {
 int demoShowCommand(const QStringList& args) {
     QString out;
     QString release = QStringLiteral("8.4");
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--help") {
-            std::fputs("usage: lumi demo-show OUTDIR [--release R]\n"
-                       "Writes the built-in demo show: its pictures and OUTDIR/demo.bld.\n",
-                       stdout);
-            return 0;
-        } else if (args[i] == u"--release" && i + 1 < args.size()) {
-            release = args[++i];
-        } else if (out.isEmpty()) {
-            out = args[i];
-        } else {
-            return fail(QStringLiteral("demo-show"), QStringLiteral("unexpected argument '%1'").arg(args[i]));
-        }
-    }
-    if (out.isEmpty())
-        return fail(QStringLiteral("demo-show"), QStringLiteral("where to? (lumi demo-show OUTDIR)"));
+    const CommandLine line(
+        "demo-show", "Writes the built-in demo show: its pictures and OUTDIR/demo.bld.",
+        {text("OUTDIR", {}, out, "the folder to write to").required("where to? (lumi demo-show OUTDIR)"),
+         text("--release", "R", release, "the release whose layout to write (default 8.4)")});
+    if (const auto status = line.parse(args))
+        return *status;
+    const auto app = startApplication(QtNeeds::Drawing);
     if (!findRelease(release))
-        return fail(QStringLiteral("demo-show"), QStringLiteral("unknown release '%1'").arg(release));
+        return line.fail(QStringLiteral("unknown release '%1'").arg(release));
     QDir dir(out);
     if (!dir.mkpath(QStringLiteral(".")))
-        return fail(QStringLiteral("demo-show"), QStringLiteral("%1: cannot create the folder").arg(out));
+        return line.fail(QStringLiteral("%1: cannot create the folder").arg(out));
 
     gfx::ImageList thumbnails;
     TSlideShow demo(nullptr, &thumbnails);
@@ -108,7 +101,7 @@ int demoShowCommand(const QStringList& args) {
         const QImage picture = demoPicture(d, index);
         const QString path = dir.filePath(QLatin1String(d.file));
         if (!picture.save(path))
-            return fail(QStringLiteral("demo-show"), QStringLiteral("%1: cannot write the picture").arg(path));
+            return line.fail(QStringLiteral("%1: cannot write the picture").arg(path));
         auto* slide = new TSlide(&demo);
         slide->FileName = path;
         slide->FrameLeft = 64;
@@ -151,7 +144,7 @@ int demoShowCommand(const QStringList& args) {
     for (const auto& [path, bytes] : {std::pair{music, sound::demoMusicWav()}, std::pair{chime, sound::demoChimeWav()}}) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return fail(QStringLiteral("demo-show"), QStringLiteral("%1: cannot write the sound").arg(path));
+            return line.fail(QStringLiteral("%1: cannot write the sound").arg(path));
     }
     // Every slide keeps the music looping at its level; a slide's own settings apply to a carried sound.
     for (int i = 0; i < demo.count(); ++i) {
@@ -181,7 +174,7 @@ int demoShowCommand(const QStringList& args) {
     const QString showPath = dir.filePath(QStringLiteral("demo.bld"));
     QString error;
     if (!writeShowFile(demo, showPath, options, &error))
-        return fail(QStringLiteral("demo-show"), QStringLiteral("%1: %2").arg(showPath, error));
+        return line.fail(QStringLiteral("%1: %2").arg(showPath, error));
     std::printf("%s\n", showPath.toLocal8Bit().constData());
     return 0;
 }

@@ -1,4 +1,6 @@
 // lumi info PATH [--json] [--dpi N]
+#include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 
 #include "show/ShowDescribe.h"
@@ -6,43 +8,28 @@
 
 #include <QJsonDocument>
 #include <cstdio>
+#include <optional>
 
 namespace lumi::app {
-
-namespace {
-const char* const kHelp = "usage: lumi info PATH [--json] [--dpi N]\n"
-                          "\n"
-                          "Loads a show file and prints what it holds: the release, loop and cursor settings,\n"
-                          "the design size and one line per slide.\n"
-                          "  --json   print the whole show model as one JSON object\n"
-                          "  --dpi N  convert stored twips at N dots per inch (default: the screen's, or 96)\n";
-}
 
 int infoCommand(const QStringList& args) {
     QString path;
     bool json = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == u"--help" || a == u"-h") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        } else if (a == u"--json") {
-            json = true;
-        } else if (a == u"--dpi") {
-            if (++i >= args.size())
-                return fail(QStringLiteral("info"), QStringLiteral("--dpi needs a value"));
-            if (!applyDpiOption(QStringLiteral("info"), args[i]))
-                return 1;
-        } else if (a.startsWith(u'-')) {
-            return fail(QStringLiteral("info"), QStringLiteral("unknown option '%1'").arg(a));
-        } else if (path.isEmpty()) {
-            path = a;
-        } else {
-            return fail(QStringLiteral("info"), QStringLiteral("only one show file, please ('%1')").arg(a));
-        }
-    }
-    if (path.isEmpty())
-        return fail(QStringLiteral("info"), QStringLiteral("which show file? (lumi info PATH)"));
+    std::optional<int> dpi;
+    const CommandLine line(
+        "info",
+        "Loads a show file and prints what it holds: the release, loop and cursor settings,\n"
+        "the design size and one line per slide.",
+        {text("PATH", {}, path, "the show file").required("which show file? (lumi info PATH)"),
+         flag("--json", json, "print the whole show model as one JSON object"),
+         integer("--dpi", "N", dpi, 1, 10000,
+                 "convert stored twips at N dots per inch (default: the screen's, or 96)")});
+    if (const auto status = line.parse(args))
+        return *status;
+    // The screen is asked only for its resolution.
+    const auto app = startApplication(dpi ? QtNeeds::Core : QtNeeds::Screen);
+    if (dpi)
+        overrideDpi(*dpi);
 
     gfx::ImageList thumbnails;
     show::TSlideShow slideShow(nullptr, &thumbnails);
@@ -50,7 +37,7 @@ int infoCommand(const QStringList& args) {
         if (!slideShow.LoadFromFile(path))
             return 1;
     } catch (const show::ShowReadError& e) {
-        return fail(QStringLiteral("info"), QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(e.what())));
+        return line.fail(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(e.what())));
     }
     const QByteArray text = json ? QJsonDocument(show::showToJson(slideShow)).toJson(QJsonDocument::Indented)
                                  : show::describeShow(slideShow).toLocal8Bit();

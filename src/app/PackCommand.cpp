@@ -1,6 +1,8 @@
 // lumi pack SHOW [MEDIA...] -o OUT [--password P] [--system]: writes a self-contained player. By default
 // the portable launcher with the player's runtime and the show attached; with --system a copy of this
 // executable with the show attached, which needs the libraries installed.
+#include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/RuntimeMemberWriter.h"
 #include "app/RuntimeWalk.h"
@@ -37,16 +39,6 @@ struct PackOptions {
     QByteArray password;
     bool system = false;
 };
-
-void printHelp() {
-    std::fputs("usage: lumi pack SHOW [MEDIA...] -o OUT [--password P] [--system]\n"
-               "Writes OUT, a player that carries the show file and its media and the player's runtime\n"
-               "(its libraries, plugins and fonts), so it runs where only the C library is installed.\n"
-               "Without MEDIA, every file the show refers to that lies beside it goes in.\n"
-               "--password P encrypts the entries with P.\n"
-               "--system writes a small player that needs this program's libraries installed.\n",
-               stdout);
-}
 
 // Draws "packing [#####.....]  50%" on one terminal line.
 void drawProgress(double share) {
@@ -154,32 +146,19 @@ bool writePlayer(const QString& out, const QString& imagePath, const QByteArray&
 
 int packCommand(const QStringList& args) {
     PackOptions options;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == u"--help" || a == u"-h") {
-            printHelp();
-            return 0;
-        }
-        if (a == u"--system") {
-            options.system = true;
-            continue;
-        }
-        if (a == u"-o" || a == u"--output" || a == u"--password") {
-            if (i + 1 >= args.size()) return fail(kCommand, QStringLiteral("%1 wants a value").arg(a));
-            if (a == u"--password")
-                options.password = args[++i].toLatin1();
-            else
-                options.out = args[++i];
-        } else if (a.startsWith(u'-') && a.size() > 1) {
-            return fail(kCommand, QStringLiteral("unknown option '%1'").arg(a));
-        } else if (options.show.isEmpty()) {
-            options.show = a;
-        } else {
-            options.media.append(a);
-        }
-    }
-    if (options.show.isEmpty() || options.out.isEmpty())
-        return fail(kCommand, QStringLiteral("usage: lumi pack SHOW [MEDIA...] -o OUT [--password P] [--system]"));
+    const CommandLine line(
+        kCommand,
+        "Writes OUT, a player that carries the show file and its media and the player's runtime (its\n"
+        "libraries, plugins and fonts), so it runs where only the C library is installed. Without MEDIA,\n"
+        "every file the show refers to that lies beside it goes in.",
+        {text("SHOW", {}, options.show, "the show file").required(),
+         rest("MEDIA", options.media, "the files to store beside it"),
+         text("-o", "OUT", options.out, "the player to write").alias("--output").required(),
+         text("--password", "P", options.password, "encrypt the entries with P"),
+         flag("--system", options.system, "a small player that needs this program's libraries installed")});
+    if (const auto status = line.parse(args))
+        return *status;
+    const auto app = startApplication(QtNeeds::Core);
     if (!QFileInfo(options.show).isFile())
         return fail(kCommand, QStringLiteral("%1: no such file").arg(options.show));
 

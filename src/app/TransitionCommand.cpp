@@ -1,5 +1,7 @@
 // lumi transition N --from A --to B [--size WxH] [--ms M] [--fps F] [--set Field=Value,...] [--seed S]
 //                   [--only I,J,...] [--trace FILE] -o DIR
+#include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 
 #include "platform/Clock.h"
@@ -14,32 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <climits>
 #include <cstdio>
 #include <set>
 
 namespace lumi::app {
 
 namespace {
-
-const char* const kHelp =
-    "usage: lumi transition N --from A --to B [--size WxH] [--ms M] [--fps F] [--set Field=Value,...]\n"
-    "                       [--seed S] [--only I,J,...] [--trace FILE] -o DIR\n"
-    "\n"
-    "Renders catalogue transition N (0..170, or 255 for a random one) from picture A to picture B, both\n"
-    "stretched to the size, headless and in virtual time, and writes every presented frame as\n"
-    "DIR/frame-NNNN.png (numbered from 1).\n"
-    "  --size WxH      frame size (default 640x480)\n"
-    "  --ms M          duration in milliseconds (default 3000)\n"
-    "  --fps F         frames per second of the simulated display: each frame costs 1000/F ms (default 60)\n"
-    "  --set F=V,...   transition settings by name: Reversed=1, Direction=tedDown, Smoothing=3,\n"
-    "                  PassSetting=teTwoPasses, Pass2SolidColor=0xFF0000, BlockWidth=40, ...\n"
-    "                  For the zoom (170), A is the previous slide's picture and ZoomTarget=W,\n"
-    "                  ZoomOrigin=X:Y and ZoomRect=L:T:R:B give the detail and where it is drawn\n"
-    "                  (default: the whole frame).\n"
-    "  --seed S        seed of the random choices (random transition, random styles)\n"
-    "  --only I,J,...  write only these frame numbers\n"
-    "  --trace FILE    write one JSON line per presented frame: frame, t (ms), pass, position, step, units\n"
-    "Prints the effect, its kind, style, sub-style, units and the number of frames.\n";
 
 const QString kName = QStringLiteral("transition");
 
@@ -48,31 +31,6 @@ struct ZoomData {
     QPoint origin;
     std::optional<show::TRectI> rect;
 };
-
-std::optional<QSize> parseSize(const QString& text) {
-    const QStringList parts = text.split(u'x');
-    if (parts.size() != 2)
-        return std::nullopt;
-    bool okW = false, okH = false;
-    const int w = parts[0].toInt(&okW), h = parts[1].toInt(&okH);
-    if (!okW || !okH || w <= 0 || h <= 0 || w > 16384 || h > 16384)
-        return std::nullopt;
-    return QSize(w, h);
-}
-
-std::optional<std::vector<int>> parseInts(const QString& text, QChar separator, int count) {
-    const QStringList parts = text.split(separator);
-    if (count > 0 && parts.size() != count)
-        return std::nullopt;
-    std::vector<int> values;
-    for (const QString& p : parts) {
-        bool ok = false;
-        values.push_back(p.trimmed().toInt(&ok));
-        if (!ok)
-            return std::nullopt;
-    }
-    return values;
-}
 
 // Applies one `Field=Value`; the zoom's own data go to `zoom`.
 bool applySetting(show::TTransition& transition, ZoomData& zoom, const QString& item, QString& error) {
@@ -83,20 +41,20 @@ bool applySetting(show::TTransition& transition, ZoomData& zoom, const QString& 
     }
     const QString name = item.left(eq).trimmed(), value = item.mid(eq + 1).trimmed();
     if (name == u"ZoomTarget") {
-        const auto v = parseInts(value, u':', 1);
+        const auto v = parseIntegers(value, u':', 1, 0, INT_MAX);
         if (v)
-            zoom.target = (*v)[0];
+            zoom.target = int((*v)[0]);
     } else if (name == u"ZoomOrigin") {
-        const auto v = parseInts(value, u':', 2);
+        const auto v = parseIntegers(value, u':', 2, INT_MIN, INT_MAX);
         if (v)
-            zoom.origin = QPoint((*v)[0], (*v)[1]);
+            zoom.origin = QPoint(int((*v)[0]), int((*v)[1]));
         else
             error = QStringLiteral("ZoomOrigin wants X:Y, not '%1'").arg(value);
         return v.has_value();
     } else if (name == u"ZoomRect") {
-        const auto v = parseInts(value, u':', 4);
+        const auto v = parseIntegers(value, u':', 4, INT_MIN, INT_MAX);
         if (v)
-            zoom.rect = show::TRectI{(*v)[0], (*v)[1], (*v)[2], (*v)[3]};
+            zoom.rect = show::TRectI{int((*v)[0]), int((*v)[1]), int((*v)[2]), int((*v)[3])};
         else
             error = QStringLiteral("ZoomRect wants L:T:R:B, not '%1'").arg(value);
         return v.has_value();
@@ -129,71 +87,53 @@ int transitionCommand(const QStringList& args) {
     QStringList settings;
     std::optional<quint32> seed;
     std::set<int> only;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args[++i];
-        };
-        if (a == u"--help" || a == u"-h") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (!a.startsWith(u'-')) {
-            bool ok = false;
-            const int n = a.toInt(&ok);
-            if (number || !ok || n < 0 || (n >= show::CatalogueSize && n != show::RandomTransitionNumber))
-                return fail(kName, QStringLiteral("'%1' is not a transition number (0..170 or 255)").arg(a));
-            number = n;
-            continue;
-        }
-        const std::optional<QString> v = value();
-        if (!v)
-            return fail(kName, QStringLiteral("%1 needs a value").arg(a));
-        if (a == u"--from") {
-            from = *v;
-        } else if (a == u"--to") {
-            to = *v;
-        } else if (a == u"-o") {
-            outDir = *v;
-        } else if (a == u"--trace") {
-            tracePath = *v;
-        } else if (a == u"--size") {
-            const auto s = parseSize(*v);
-            if (!s)
-                return fail(kName, QStringLiteral("--size wants WxH, not '%1'").arg(*v));
-            size = *s;
-        } else if (a == u"--ms") {
-            bool ok = false;
-            milliseconds = v->toInt(&ok);
-            if (!ok || milliseconds < 0)
-                return fail(kName, QStringLiteral("--ms wants milliseconds, not '%1'").arg(*v));
-        } else if (a == u"--fps") {
-            bool ok = false;
-            fps = v->toDouble(&ok);
-            if (!ok || fps <= 0 || fps > 10000)
-                return fail(kName, QStringLiteral("--fps wants a positive number, not '%1'").arg(*v));
-        } else if (a == u"--set") {
-            settings << v->split(u',', Qt::SkipEmptyParts);
-        } else if (a == u"--seed") {
-            bool ok = false;
-            seed = v->toUInt(&ok);
-            if (!ok)
-                return fail(kName, QStringLiteral("--seed wants a number, not '%1'").arg(*v));
-        } else if (a == u"--only") {
-            const auto frames = parseInts(*v, u',', 0);
-            if (!frames)
-                return fail(kName, QStringLiteral("--only wants frame numbers, not '%1'").arg(*v));
-            only.insert(frames->begin(), frames->end());
-        } else {
-            return fail(kName, QStringLiteral("unknown option '%1'").arg(a));
-        }
-    }
-    if (!number)
-        return fail(kName, QStringLiteral("which transition? (lumi transition N ...)"));
-    if (from.isEmpty() || to.isEmpty() || outDir.isEmpty())
-        return fail(kName, QStringLiteral("--from, --to and -o are needed"));
+    const CommandLine line(
+        kName,
+        "Renders catalogue transition N (0..170, or 255 for a random one) from picture A to picture B, both\n"
+        "stretched to the size, headless and in virtual time, and writes every presented frame as\n"
+        "DIR/frame-NNNN.png (numbered from 1). Prints the effect, its kind, style, sub-style, units and the\n"
+        "number of frames.",
+        {custom("N", {}, "the transition's row in the catalogue",
+                [&number](const QString& value) {
+                    number = parseInteger(value, 0, show::RandomTransitionNumber);
+                    if (!number ||
+                        (*number >= show::CatalogueSize && *number != show::RandomTransitionNumber))
+                        return QStringLiteral("'%1' is not a transition number (0..170 or 255)").arg(value);
+                    return QString();
+                })
+             .required("which transition? (lumi transition N ...)"),
+         text("--from", "A", from, "the picture before").required(),
+         text("--to", "B", to, "the picture after").required(),
+         app::size("--size", size, "frame size (default 640x480)"),
+         integer("--ms", "M", milliseconds, 0, INT_MAX, "duration in milliseconds (default 3000)"),
+         app::number("--fps", "F", fps, 0.01, 10000,
+                     "frames per second of the simulated display: each frame costs 1000/F ms (default 60)"),
+         custom("--set", "F=V,...",
+                "transition settings by name: Reversed=1, Direction=tedDown, Smoothing=3,\n"
+                "PassSetting=teTwoPasses, Pass2SolidColor=0xFF0000, BlockWidth=40, ...\n"
+                "For the zoom (170), A is the previous slide's picture and ZoomTarget=W,\n"
+                "ZoomOrigin=X:Y and ZoomRect=L:T:R:B give the detail and where it is drawn\n"
+                "(default: the whole frame).",
+                [&settings](const QString& value) {
+                    settings << value.split(u',', Qt::SkipEmptyParts);
+                    return QString();
+                }),
+         integer("--seed", "S", seed, 0, UINT32_MAX,
+                 "seed of the random choices (random transition, random styles)"),
+         custom("--only", "I,J,...", "write only these frame numbers",
+                [&only](const QString& value) {
+                    const auto frames = parseIntegers(value, u',', 0, 1, INT_MAX);
+                    if (!frames)
+                        return QStringLiteral("--only wants frame numbers, not '%1'").arg(value);
+                    only.insert(frames->begin(), frames->end());
+                    return QString();
+                }),
+         text("--trace", "FILE", tracePath,
+              "write one JSON line per presented frame: frame, t (ms), pass, position, step, units"),
+         text("-o", "DIR", outDir, "the folder for the frames").required()});
+    if (const auto status = line.parse(args))
+        return *status;
+    const auto app = startApplication(QtNeeds::Core);
 
     show::TTransition transition;
     transition.TransitionNumber = quint8(*number);
@@ -202,18 +142,18 @@ int transitionCommand(const QStringList& args) {
     QString error;
     for (const QString& item : settings)
         if (!applySetting(transition, zoom, item, error))
-            return fail(kName, error);
+            return line.fail(error);
     const auto oldPicture = loadPicture(from, size, error);
     if (!oldPicture)
-        return fail(kName, error);
+        return line.fail(error);
     const auto newPicture = loadPicture(to, size, error);
     if (!newPicture)
-        return fail(kName, error);
+        return line.fail(error);
     if (!QDir().mkpath(outDir))
-        return fail(kName, QStringLiteral("%1: cannot make the folder").arg(outDir));
+        return line.fail(QStringLiteral("%1: cannot make the folder").arg(outDir));
     QFile trace(tracePath);
     if (!tracePath.isEmpty() && !trace.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return fail(kName, QStringLiteral("%1: %2").arg(tracePath, trace.errorString()));
+        return line.fail(QStringLiteral("%1: %2").arg(tracePath, trace.errorString()));
     if (seed)
         transitions::seedRandom(*seed);
 
@@ -261,7 +201,7 @@ int transitionCommand(const QStringList& args) {
                                });
     platform::setClock(nullptr);
     if (writeFailed)
-        return fail(kName, QStringLiteral("%1: cannot write the frames").arg(outDir));
+        return line.fail(QStringLiteral("%1: cannot write the frames").arg(outDir));
 
     const QString kind = *number == show::RandomTransitionNumber
                              ? QStringLiteral("random")

@@ -199,7 +199,7 @@ RunOutcome TPlayFreeStandingForm::loadAndPlay(const QString& showPath, zip::ZipC
         if (!zip) resolveMediaBesideShow(show, QFileInfo(showPath).absolutePath());
         // The player needs a slide to start from; an empty or unreadable show ends here.
         if (show.count() == 0 || !m_settings.player.playShow) return RunOutcome::NotPlayed;
-        m_settings.player.playShow(show, zip, m_settings.playerArguments);
+        m_settings.player.playShow(show, zip);
     } catch (const std::exception& e) {
         platform::showError(kApplicationTitle, QString::fromLocal8Bit(e.what()));
         return RunOutcome::NotPlayed;

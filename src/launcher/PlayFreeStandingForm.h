@@ -21,7 +21,6 @@ inline const QString kApplicationTitle = QStringLiteral("Lumivarquenstade Free-S
 
 struct LaunchSettings {
     ShowPlayer player;
-    QStringList playerArguments;
     // Empty: GetTempDirectory().
     QString tempDirectory;
     // Overrides the build setting for archives encrypted with another password.

@@ -1,7 +1,6 @@
 #pragma once
 // The one seam between the launcher and the player: the launcher hands over a loaded show with at
 // least one slide, and its zip component for extracting pictures and sounds on demand.
-#include <QStringList>
 #include <functional>
 
 namespace lumi::show {
@@ -15,8 +14,8 @@ namespace lumi::launcher {
 
 struct ShowPlayer {
     // Plays the show from its first slide; `zip` is null for a show played from its own folder.
-    // `arguments` are the player's options from the command line. Returns the slide at which play ended.
-    std::function<int(show::TSlideShow& show, zip::ZipComponent* zip, const QStringList& arguments)> playShow;
+    // Returns the slide at which play ended.
+    std::function<int(show::TSlideShow& show, zip::ZipComponent* zip)> playShow;
     // Called by the clean-up, so that no library from the working folder stays loaded; may be empty.
     std::function<void()> unloadSoundLibrary;
 };

@@ -1,11 +1,10 @@
 #pragma once
-// The player's options on the command line (`lumi play PATH [options]`) and a run with them: the
-// full-screen window, or the headless host in virtual time with its trace, frames and scripted keys.
+// The player's options (`lumi play PATH [options]` reads them) and a run with them: the full-screen
+// window, or the headless host in virtual time with its trace, frames and scripted keys.
 #include "player/PlayShow.h"
 
 #include <QSize>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 namespace lumi::player {
@@ -20,11 +19,6 @@ struct PlayerOptions {
     qint64 untilMs = -1;       // headless: stop at this virtual time
     int fps = 0;               // headless: virtual time a presented frame costs is 1000/fps ms (0: none)
 };
-
-// Reads the options; false with `error` set on an unknown option or a bad value.
-bool parsePlayerOptions(const QStringList& args, PlayerOptions& options, QString& error);
-// The option lines for the help of `lumi play`.
-const char* playerOptionsHelp();
 
 // Plays `show` from its first slide with the options; returns PlayShow's result, or -1 (after a
 // message on standard error) when an output file cannot be written or the key script is bad.

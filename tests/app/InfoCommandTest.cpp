@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,21 +12,8 @@ using namespace lumi::show;
 
 namespace {
 
-struct LumiRun {
-    int status;
-    QByteArray out, err;
-};
-
-LumiRun lumi(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("LUMI_BINARY"), args);
-    p.waitForFinished(30000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
+using lumi::test::LumiRun;
+using lumi::test::runLumi;
 
 class InfoCommand : public ::testing::Test {
 protected:
@@ -60,9 +46,9 @@ protected:
 };
 
 TEST_F(InfoCommand, PrintsOneLinePerSlideForPeople) {
-    const LumiRun r = lumi({QStringLiteral("info"), m_path});
-    ASSERT_EQ(r.status, 0) << r.err.constData();
-    const QString out = QString::fromUtf8(r.out);
+    const LumiRun r = runLumi({QStringLiteral("info"), m_path});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QString& out = r.out;
     EXPECT_TRUE(out.contains(QStringLiteral("Release:    8.2"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Loop:       yes")));
     EXPECT_TRUE(out.contains(QStringLiteral("800 x 600")));
@@ -71,10 +57,11 @@ TEST_F(InfoCommand, PrintsOneLinePerSlideForPeople) {
 }
 
 TEST_F(InfoCommand, JsonUsesTheModelsNames) {
-    const LumiRun r = lumi({QStringLiteral("info"), m_path, QStringLiteral("--json"), QStringLiteral("--dpi"), QStringLiteral("120")});
-    ASSERT_EQ(r.status, 0) << r.err.constData();
+    const LumiRun r = runLumi({QStringLiteral("info"), m_path, QStringLiteral("--json"),
+                               QStringLiteral("--dpi"), QStringLiteral("120")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
     QJsonParseError error;
-    const QJsonObject show = QJsonDocument::fromJson(r.out, &error).object();
+    const QJsonObject show = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError);
     EXPECT_EQ(show["Release"].toString(), QStringLiteral("8.2"));
     EXPECT_TRUE(show["LoopShow"].toBool());
@@ -101,14 +88,15 @@ TEST_F(InfoCommand, JsonUsesTheModelsNames) {
 }
 
 TEST_F(InfoCommand, FailuresGoToStandardErrorWithStatusOne) {
-    const LumiRun missing = lumi({QStringLiteral("info"), QStringLiteral("/x/y.sho")});
+    const LumiRun missing = runLumi({QStringLiteral("info"), QStringLiteral("/x/y.sho")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.out.isEmpty());
-    EXPECT_TRUE(missing.err.contains("Slide Show file /x/y.sho cannot be found.")) << missing.err.constData();
+    EXPECT_TRUE(missing.err.contains("Slide Show file /x/y.sho cannot be found."))
+        << missing.err.toStdString();
 
     const QString foreign = m_dir.filePath(QStringLiteral("notes.txt"));
     lumi::test::writeFile(foreign, QByteArray(60, 'a'));
-    const LumiRun notShow = lumi({QStringLiteral("info"), foreign, QStringLiteral("--json")});
+    const LumiRun notShow = runLumi({QStringLiteral("info"), foreign, QStringLiteral("--json")});
     EXPECT_EQ(notShow.status, 1);
     EXPECT_TRUE(notShow.out.isEmpty());
     EXPECT_TRUE(notShow.err.contains("is not a slide show file or is from a later version of Lumivarquenstade"));
@@ -118,14 +106,15 @@ TEST_F(InfoCommand, FailuresGoToStandardErrorWithStatusOne) {
     const QString broken = m_dir.filePath(QStringLiteral("broken.sho"));
     bytes.truncate(bytes.size() - 150);
     lumi::test::writeFile(broken, bytes);
-    const LumiRun cut = lumi({QStringLiteral("info"), broken});
+    const LumiRun cut = runLumi({QStringLiteral("info"), broken});
     EXPECT_EQ(cut.status, 1);
     EXPECT_TRUE(cut.out.isEmpty());
-    EXPECT_TRUE(cut.err.contains(broken.toUtf8())) << cut.err.constData();
+    EXPECT_TRUE(cut.err.contains(broken)) << cut.err.toStdString();
 
-    EXPECT_EQ(lumi({QStringLiteral("info")}).status, 1);
-    EXPECT_EQ(lumi({QStringLiteral("info"), m_path, QStringLiteral("--dpi"), QStringLiteral("abc")}).status, 1);
-    EXPECT_EQ(lumi({QStringLiteral("info"), QStringLiteral("--help")}).status, 0);
+    EXPECT_EQ(runLumi({QStringLiteral("info")}).status, 1);
+    EXPECT_EQ(
+        runLumi({QStringLiteral("info"), m_path, QStringLiteral("--dpi"), QStringLiteral("abc")}).status, 1);
+    EXPECT_EQ(runLumi({QStringLiteral("info"), QStringLiteral("--help")}).status, 0);
 }
 
 } // namespace

@@ -1,19 +1,17 @@
 // `lumi transition` as a user runs it: two pictures on disk, the frames and the trace it writes.
+#include "support/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CommandRun {
-    int status;
-    QString out, err;
-};
+using CommandRun = lumi::test::LumiRun;
 
 class TransitionCommand : public ::testing::Test {
 protected:
@@ -26,16 +24,8 @@ protected:
         ASSERT_TRUE(b.save(m_dir.filePath("b.png")));
     }
     CommandRun lumi(QStringList args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(m_dir.path());
         args.prepend(QStringLiteral("transition"));
-        p.start(qEnvironmentVariable("LUMI_BINARY"), args);
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return lumi::test::runLumi(args, m_dir.path());
     }
     QTemporaryDir m_dir;
 };
@@ -74,15 +64,22 @@ TEST_F(TransitionCommand, RefusesWhatItCannotDo) {
     };
     const Case cases[] = {
         {{"171", "--from", "a.png", "--to", "b.png", "-o", "x"}, "not a transition number"},
-        {{"0", "--from", "a.png", "--to", "b.png", "--set", "Colour=3", "-o", "x"}, "no transition field 'Colour'"},
-        {{"0", "--from", "a.png", "--to", "b.png", "--set", "Direction=sideways", "-o", "x"}, "not a value for Direction"},
+        {{"0", "--from", "a.png", "--to", "b.png", "--set", "Colour=3", "-o", "x"},
+         "no transition field 'Colour'"},
+        {{"0", "--from", "a.png", "--to", "b.png", "--set", "Direction=sideways", "-o", "x"},
+         "not a value for Direction"},
         {{"0", "--from", "missing.png", "--to", "b.png", "-o", "x"}, "missing.png"},
         {{"0", "--from", "a.png", "--to", "b.png", "--size", "0x5", "-o", "x"}, "--size"},
+        // Frame costs of 1000/F ms that overflow a 64-bit count of microseconds, or are no number.
+        {{"0", "--from", "a.png", "--to", "b.png", "--fps", "nan", "-o", "x"}, "--fps wants a number"},
+        {{"0", "--from", "a.png", "--to", "b.png", "--fps", "1e-300", "-o", "x"}, "--fps wants a number"},
+        {{"0", "--from", "a.png", "--to", "b.png", "--ms", "99999999999", "-o", "x"},
+         "--ms wants a whole number"},
         {{"0", "--from", "a.png", "--to", "b.png"}, "-o"},
     };
     for (const Case& c : cases) {
         const CommandRun run = lumi(c.args);
-        EXPECT_NE(run.status, 0) << qPrintable(c.args.join(' '));
+        EXPECT_EQ(run.status, 1) << qPrintable(c.args.join(' '));
         EXPECT_TRUE(run.err.contains(c.message)) << qPrintable(run.err);
     }
 }

@@ -56,7 +56,6 @@ TEST_P(PackagedShow, ExtractsFirstPassAndShowPlaysAndCleansUp) {
               (QStringList{"QMBZARC.ZIP", "click.wav", "fmod.dll", "serif.ttf", "song.mp3", "tour.bld"}))
         << "libraries, fonts, sounds and the show file; no pictures";
     EXPECT_EQ(played.fonts, QStringList{workingFolder() + "/serif.ttf"});
-    EXPECT_EQ(played.arguments, QStringList{"--headless"});
     EXPECT_EQ(onDemand, QByteArray("jpeg a"));
 
     EXPECT_FALSE(QFileInfo::exists(workingFolder())) << filesIn(workingFolder()).join(',').toStdString();

@@ -48,7 +48,6 @@ struct PlayRecord {
     bool withZip = false;
     QStringList folderFiles; // the working folder's files while playing
     QStringList fonts;       // the show fonts registered while playing
-    QStringList arguments;
 };
 
 inline QStringList filesIn(const QString& folder) {
@@ -110,17 +109,17 @@ protected:
     launcher::LaunchSettings settings() {
         launcher::LaunchSettings s;
         s.tempDirectory = tempRoot();
-        s.playerArguments = {QStringLiteral("--headless")};
-        s.player.playShow = [this](show::TSlideShow& show, zip::ZipComponent* zip, const QStringList& args) {
+        s.player.playShow = [this](show::TSlideShow& show, zip::ZipComponent* zip) {
             ++played.calls;
             played.slides = show.count();
             for (int i = 0; i < show.count(); ++i)
                 played.slideFiles.append(show.slide(i)->FileName);
             played.withZip = zip != nullptr;
-            if (zip) played.folderFiles = filesIn(zip->ExtrBaseDir());
+            if (zip)
+                played.folderFiles = filesIn(zip->ExtrBaseDir());
             played.fonts = launcher::installedShowFonts();
-            played.arguments = args;
-            if (duringPlay) duringPlay(show, zip);
+            if (duringPlay)
+                duringPlay(show, zip);
             return 0;
         };
         s.player.unloadSoundLibrary = [this] { ++soundUnloads; };

@@ -3,7 +3,9 @@
 #include "platform/Display.h"
 #include "platform/MessageBox.h"
 
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -41,5 +43,16 @@ public:
 // Writes bytes to a file; fails the test on error.
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+
+// A finished run of the program under test (the `lumi` that LUMI_BINARY names).
+struct LumiRun {
+    int status = -1;
+    QString out, err;
+};
+// The environment of the tests without a display or a chosen Qt platform: the program picks its own.
+QProcessEnvironment environmentWithoutDisplay();
+// Runs lumi with `args` in `folder` (the current one when empty); fails the test if it does not finish.
+LumiRun runLumi(const QStringList& args, const QString& folder = {},
+                const QProcessEnvironment& environment = environmentWithoutDisplay());
 
 } // namespace lumi::test
