@@ -204,7 +204,7 @@ int packCommand(const QStringList& args) {
     }
     if (!writePlayer(options.out, image, runtime, archive.fileName(), &error)) return fail(kCommand, error);
     const double mb = 1024.0 * 1024.0;
-    std::fprintf(stderr, "lumi pack: %.1f MB: program %.1f MB, runtime %.1f MB, show %.1f MB\n",
+    std::printf("%.1f MB: program %.1f MB, runtime %.1f MB, show %.1f MB\n",
                  QFileInfo(options.out).size() / mb, QFileInfo(image).size() / mb, runtime.size() / mb,
                  QFileInfo(archive.fileName()).size() / mb);
     if (!options.password.isEmpty() && options.password != zip::defaultArchivePassword())

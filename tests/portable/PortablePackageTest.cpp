@@ -29,7 +29,7 @@ protected:
         QProcess pack;
         pack.start(lumi, {"pack", demo + "/one.bld", "-o", s_dir->filePath("Show")});
         pack.waitForFinished(300000);
-        s_packReport = QString::fromLocal8Bit(pack.readAllStandardError());
+        s_packReport = QString::fromLocal8Bit(pack.readAllStandardOutput() + pack.readAllStandardError());
     }
     static void TearDownTestSuite() { delete s_dir; }
 
