@@ -130,9 +130,10 @@ bool writePlayer(const QString& out, const QString& imagePath, const QByteArray&
         }
         return true;
     };
-    const bool written = copy(self, image) &&
-                         file.write(launcher::packageHeader(archive.size(), runtime)) == 16 + runtime.size() &&
-                         copy(archive, archive.size()) && file.write(launcher::packageTrailer(image)) == 16;
+    const bool written =
+        copy(self, image) &&
+        file.write(launcher::packageHeader(archive.size(), runtime)) == 16 + runtime.size() &&
+        copy(archive, archive.size()) && file.write(launcher::packageTrailer(image)) == 16;
     if (!written || !file.commit()) {
         *error = QStringLiteral("%1: %2").arg(out, file.errorString());
         return false;
@@ -200,13 +201,15 @@ int packCommand(const QStringList& args) {
         RuntimeMemberStats stats;
         if (walkRuntime(launcher::ownExecutablePath(), files, &error))
             runtime = buildRuntimeMember(files, &stats, &error);
-        if (runtime.isEmpty()) return fail(kCommand, error);
+        if (runtime.isEmpty())
+            return fail(kCommand, error);
     }
-    if (!writePlayer(options.out, image, runtime, archive.fileName(), &error)) return fail(kCommand, error);
+    if (!writePlayer(options.out, image, runtime, archive.fileName(), &error))
+        return fail(kCommand, error);
     const double mb = 1024.0 * 1024.0;
     std::printf("%.1f MB: program %.1f MB, runtime %.1f MB, show %.1f MB\n",
-                 QFileInfo(options.out).size() / mb, QFileInfo(image).size() / mb, runtime.size() / mb,
-                 QFileInfo(archive.fileName()).size() / mb);
+                QFileInfo(options.out).size() / mb, QFileInfo(image).size() / mb, runtime.size() / mb,
+                QFileInfo(archive.fileName()).size() / mb);
     if (!options.password.isEmpty() && options.password != zip::defaultArchivePassword())
         std::fprintf(stderr,
                      "lumi pack: note: the entries use another password than the built-in one; "

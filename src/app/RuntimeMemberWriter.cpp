@@ -22,7 +22,8 @@ QByteArray strippedProgram(const QString& source, QString* error) {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("lumi"));
     QProcess strip;
-    strip.start(QStringLiteral("strip"), {QStringLiteral("--strip-unneeded"), QStringLiteral("-o"), out, source});
+    strip.start(QStringLiteral("strip"),
+                {QStringLiteral("--strip-unneeded"), QStringLiteral("-o"), out, source});
     const bool stripped = dir.isValid() && strip.waitForFinished(60000) && strip.exitCode() == 0;
     QFile file(stripped ? out : source);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -33,8 +34,10 @@ QByteArray strippedProgram(const QString& source, QString* error) {
 }
 
 QByteArray contentOf(const RuntimeSource& f, QString* error) {
-    if (f.source.isEmpty()) return f.content;
-    if (f.program) return strippedProgram(f.source, error);
+    if (f.source.isEmpty())
+        return f.content;
+    if (f.program)
+        return strippedProgram(f.source, error);
     QFile file(f.source);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read %1").arg(f.source);
@@ -45,7 +48,8 @@ QByteArray contentOf(const RuntimeSource& f, QString* error) {
 
 } // namespace
 
-QByteArray buildRuntimeMember(const std::vector<RuntimeSource>& files, RuntimeMemberStats* stats, QString* error) {
+QByteArray buildRuntimeMember(const std::vector<RuntimeSource>& files, RuntimeMemberStats* stats,
+                              QString* error) {
     std::vector<portable::RuntimeFile> index;
     ZSTD_CCtx* context = ZSTD_createCCtx();
     ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, kCompressionLevel);
@@ -57,9 +61,11 @@ QByteArray buildRuntimeMember(const std::vector<RuntimeSource>& files, RuntimeMe
         for (;;) {
             ZSTD_outBuffer output{out.data(), size_t(out.size()), 0};
             const size_t left = ZSTD_compressStream2(context, &output, &input, mode);
-            if (ZSTD_isError(left)) return false;
+            if (ZSTD_isError(left))
+                return false;
             data.append(out.constData(), qsizetype(output.pos));
-            if (mode == ZSTD_e_end ? left == 0 : input.pos == input.size) return true;
+            if (mode == ZSTD_e_end ? left == 0 : input.pos == input.size)
+                return true;
         }
     };
     bool ok = true;
@@ -86,7 +92,8 @@ QByteArray buildRuntimeMember(const std::vector<RuntimeSource>& files, RuntimeMe
         *error = QStringLiteral("cannot compress the runtime");
     }
     ZSTD_freeCCtx(context);
-    if (!ok) return {};
+    if (!ok)
+        return {};
 
     const std::string text = portable::formatIndex(index);
     char length[4];

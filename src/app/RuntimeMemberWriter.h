@@ -12,6 +12,7 @@ struct RuntimeMemberStats {
 };
 
 // The member's bytes; empty after setting `error`.
-QByteArray buildRuntimeMember(const std::vector<RuntimeSource>& files, RuntimeMemberStats* stats, QString* error);
+QByteArray buildRuntimeMember(const std::vector<RuntimeSource>& files, RuntimeMemberStats* stats,
+                              QString* error);
 
 } // namespace lumi::app

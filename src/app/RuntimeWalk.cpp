@@ -13,16 +13,16 @@ namespace {
 
 // The C library family: always the system's, it has to match its dynamic loader.
 bool isCLibrary(const QString& soname) {
-    static const QRegularExpression family(
-        QStringLiteral("^(ld-linux.*|libc|libm|libmvec|libpthread|libdl|librt|libresolv|libutil|libanl|libnsl|"
-                       "libBrokenLocale|libthread_db|libnss_.*)\\.so(\\..*)?$"));
+    static const QRegularExpression family(QStringLiteral(
+        "^(ld-linux.*|libc|libm|libmvec|libpthread|libdl|librt|libresolv|libutil|libanl|libnsl|"
+        "libBrokenLocale|libthread_db|libnss_.*)\\.so(\\..*)?$"));
     return family.match(soname).hasMatch();
 }
 
 // GPU libraries: the system's are used where present, since they go with its drivers; ours only stand in.
 bool isGpuLibrary(const QString& soname) {
-    static const QRegularExpression gpu(
-        QStringLiteral("^(libGL|libEGL|libGLX|libGLES.*|libOpenGL|libGLdispatch|libdrm|libgbm)\\.so(\\..*)?$"));
+    static const QRegularExpression gpu(QStringLiteral(
+        "^(libGL|libEGL|libGLX|libGLES.*|libOpenGL|libGLdispatch|libdrm|libgbm)\\.so(\\..*)?$"));
     return gpu.match(soname).hasMatch();
 }
 
@@ -30,15 +30,18 @@ bool isGpuLibrary(const QString& soname) {
 QStringList pluginFiles() {
     const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath));
     QStringList files;
-    for (const QString& pattern : {QStringLiteral("platforms/libqxcb.so"), QStringLiteral("platforms/libqoffscreen.so"),
-                                   QStringLiteral("platforms/libqwayland*.so")}) {
+    for (const QString& pattern :
+         {QStringLiteral("platforms/libqxcb.so"), QStringLiteral("platforms/libqoffscreen.so"),
+          QStringLiteral("platforms/libqwayland*.so")}) {
         const QFileInfo info(plugins.filePath(pattern));
         for (const QString& name : QDir(info.path()).entryList({info.fileName()}, QDir::Files))
             files.append(QStringLiteral("platforms/") + name);
     }
-    for (const QString& folder : plugins.entryList({QStringLiteral("xcbglintegrations"), QStringLiteral("wayland-*")},
-                                                   QDir::Dirs | QDir::NoDotAndDotDot))
-        for (const QString& name : QDir(plugins.filePath(folder)).entryList({QStringLiteral("*.so")}, QDir::Files))
+    for (const QString& folder :
+         plugins.entryList({QStringLiteral("xcbglintegrations"), QStringLiteral("wayland-*")},
+                           QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString& name :
+             QDir(plugins.filePath(folder)).entryList({QStringLiteral("*.so")}, QDir::Files))
             files.append(folder + u'/' + name);
     return files;
 }
@@ -54,7 +57,8 @@ bool libraries(const QString& binary, QList<QPair<QString, QString>>& found, QSt
     static const QRegularExpression line(QStringLiteral("^\\s*(\\S+) => (.+?)(?: \\(0x[0-9a-f]+\\))?$"));
     for (const QString& text : QString::fromLocal8Bit(ldd.readAllStandardOutput()).split(u'\n')) {
         const QRegularExpressionMatch m = line.match(text);
-        if (!m.hasMatch()) continue;
+        if (!m.hasMatch())
+            continue;
         if (m.captured(2) == u"not found") {
             *error = QStringLiteral("%1 needs %2, which is not installed").arg(binary, m.captured(1));
             return false;
@@ -77,9 +81,11 @@ bool walkRuntime(const QString& player, std::vector<RuntimeSource>& files, QStri
     QSet<QString> taken;
     for (const QString& binary : binaries) {
         QList<QPair<QString, QString>> found;
-        if (!libraries(binary, found, error)) return false;
+        if (!libraries(binary, found, error))
+            return false;
         for (const auto& [soname, where] : found) {
-            if (isCLibrary(soname) || taken.contains(soname)) continue;
+            if (isCLibrary(soname) || taken.contains(soname))
+                continue;
             taken.insert(soname);
             const QString folder = isGpuLibrary(soname) ? QStringLiteral("lib/gpu/") : QStringLiteral("lib/");
             files.push_back({QFileInfo(where).canonicalFilePath(), folder + soname, false, {}});
@@ -89,7 +95,9 @@ bool walkRuntime(const QString& player, std::vector<RuntimeSource>& files, QStri
     for (const QString& name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
         files.push_back({fonts.filePath(name), QStringLiteral("fonts/") + name, false, {}});
     // The bundled fonts beside the system's, where it has any; the folder is named relative to this file.
-    files.push_back({{}, QStringLiteral("fonts/fonts.conf"), false,
+    files.push_back({{},
+                     QStringLiteral("fonts/fonts.conf"),
+                     false,
                      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
                      "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
                      "  <dir prefix=\"relative\">.</dir>\n</fontconfig>\n"});

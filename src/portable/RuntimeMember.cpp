@@ -8,23 +8,28 @@ namespace lumi::portable {
 namespace {
 
 bool safePath(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.size() > 1024) return false;
+    if (path.empty() || path.front() == '/' || path.size() > 1024)
+        return false;
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t end = std::min(path.find('/', start), path.size());
         const std::string part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
+        if (part.empty() || part == "." || part == "..")
+            return false;
         start = end + 1;
     }
     for (char c : path)
-        if (static_cast<unsigned char>(c) < 0x20) return false;
+        if (static_cast<unsigned char>(c) < 0x20)
+            return false;
     return true;
 }
 
 bool isHexDigest(const std::string& s) {
-    if (s.size() != 64) return false;
+    if (s.size() != 64)
+        return false;
     for (char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
     return true;
 }
 
@@ -54,7 +59,8 @@ bool parseIndex(const std::string& text, std::vector<RuntimeFile>& files) {
         f.size = size;
         f.sha256 = digest;
         f.path = line.substr(std::size_t(used));
-        if (!isHexDigest(f.sha256) || !safePath(f.path) || (f.mode & ~0777u)) return false;
+        if (!isHexDigest(f.sha256) || !safePath(f.path) || (f.mode & ~0777u))
+            return false;
         files.push_back(std::move(f));
     }
     return !files.empty();

@@ -22,7 +22,8 @@ protected:
     static void SetUpTestSuite() {
         s_dir = new QTemporaryDir;
         const QString lumi = qEnvironmentVariable("LUMI_BINARY");
-        if (lumi.isEmpty()) return;
+        if (lumi.isEmpty())
+            return;
         const QString demo = s_dir->filePath("demo");
         QProcess::execute(lumi, {"demo-show", demo});
         writeFile(demo + "/one.bld", showFile({"dawn.png"}));
@@ -34,7 +35,8 @@ protected:
     static void TearDownTestSuite() { delete s_dir; }
 
     void SetUp() override {
-        if (qEnvironmentVariable("LUMI_BINARY").isEmpty()) GTEST_SKIP() << "LUMI_BINARY names the program (set by ctest)";
+        if (qEnvironmentVariable("LUMI_BINARY").isEmpty())
+            GTEST_SKIP() << "LUMI_BINARY names the program (set by ctest)";
         ASSERT_TRUE(QFileInfo(package()).isExecutable()) << s_packReport.toStdString();
         ASSERT_TRUE(m_dir.isValid());
         QDir().mkpath(tmp());
@@ -74,7 +76,8 @@ TEST_F(PortablePackage, PackReportsTheSplitAndTheSystemPackageStaysSmall) {
         << s_packReport.toStdString();
     const QString lumi = qEnvironmentVariable("LUMI_BINARY");
     const QString system = m_dir.filePath("System");
-    ASSERT_EQ(QProcess::execute(lumi, {"pack", s_dir->filePath("demo/one.bld"), "-o", system, "--system"}), 0);
+    ASSERT_EQ(QProcess::execute(lumi, {"pack", s_dir->filePath("demo/one.bld"), "-o", system, "--system"}),
+              0);
     QFile file(system);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(launcher::imageSize(file), QFileInfo(lumi).size());
@@ -83,15 +86,18 @@ TEST_F(PortablePackage, PackReportsTheSplitAndTheSystemPackageStaysSmall) {
 
 // The package in a root folder with nothing but the C library and the dynamic loader, no display.
 TEST_F(PortablePackage, PlaysInARootWithOnlyTheCLibrary) {
-    if (::geteuid() != 0) GTEST_SKIP() << "chroot needs root";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "chroot needs root";
     const QString root = m_dir.filePath("root");
     for (const char* folder : {"lib/x86_64-linux-gnu", "lib64", "tmp", "xdg"})
         ASSERT_TRUE(QDir().mkpath(root + "/" + folder));
     ::chmod(QFile::encodeName(root + "/tmp").constData(), 01777);
     ::chmod(QFile::encodeName(root + "/xdg").constData(), 0700);
     ASSERT_TRUE(QFile::copy("/lib64/ld-linux-x86-64.so.2", root + "/lib64/ld-linux-x86-64.so.2"));
-    for (const char* library : {"libc.so.6", "libm.so.6", "libpthread.so.0", "libdl.so.2", "librt.so.1", "libresolv.so.2"})
-        ASSERT_TRUE(QFile::copy(QString("/lib/x86_64-linux-gnu/") + library, root + "/lib/x86_64-linux-gnu/" + library));
+    for (const char* library :
+         {"libc.so.6", "libm.so.6", "libpthread.so.0", "libdl.so.2", "librt.so.1", "libresolv.so.2"})
+        ASSERT_TRUE(QFile::copy(QString("/lib/x86_64-linux-gnu/") + library,
+                                root + "/lib/x86_64-linux-gnu/" + library));
     ASSERT_TRUE(QFile::copy(package(), root + "/Show"));
 
     QProcess p;

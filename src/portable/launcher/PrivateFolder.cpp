@@ -10,28 +10,40 @@ namespace lumi::portable {
 
 FolderState folderState(const std::string& path) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return FolderState::Missing;
-    if (S_ISLNK(st.st_mode)) return FolderState::Link;
-    if (!S_ISDIR(st.st_mode)) return FolderState::NotAFolder;
-    if (st.st_uid != ::getuid()) return FolderState::Foreign;
-    if (st.st_mode & 077) return FolderState::OpenToOthers;
+    if (::lstat(path.c_str(), &st) != 0)
+        return FolderState::Missing;
+    if (S_ISLNK(st.st_mode))
+        return FolderState::Link;
+    if (!S_ISDIR(st.st_mode))
+        return FolderState::NotAFolder;
+    if (st.st_uid != ::getuid())
+        return FolderState::Foreign;
+    if (st.st_mode & 077)
+        return FolderState::OpenToOthers;
     return FolderState::Private;
 }
 
 const char* folderProblem(FolderState state) {
     switch (state) {
-    case FolderState::Private: return "private";
-    case FolderState::Missing: return "cannot be created";
-    case FolderState::Link: return "is a link";
-    case FolderState::NotAFolder: return "is not a folder";
-    case FolderState::Foreign: return "belongs to another user";
-    case FolderState::OpenToOthers: return "is open to other users";
+    case FolderState::Private:
+        return "private";
+    case FolderState::Missing:
+        return "cannot be created";
+    case FolderState::Link:
+        return "is a link";
+    case FolderState::NotAFolder:
+        return "is not a folder";
+    case FolderState::Foreign:
+        return "belongs to another user";
+    case FolderState::OpenToOthers:
+        return "is open to other users";
     }
     return "";
 }
 
 FolderState makePrivateFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return FolderState::Missing;
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return FolderState::Missing;
     return folderState(path);
 }
 
@@ -39,7 +51,8 @@ std::string makeTemporaryFolder(const std::string& parent, const std::string& pr
     std::string name = parent + "/" + prefix + "XXXXXX";
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data())) return {};
+    if (!::mkdtemp(buffer.data()))
+        return {};
     return buffer.data();
 }
 

@@ -16,20 +16,23 @@ namespace {
 volatile sig_atomic_t g_player = 0;
 
 void passOn(int signal) {
-    if (g_player > 0) ::kill(pid_t(g_player), signal);
+    if (g_player > 0)
+        ::kill(pid_t(g_player), signal);
 }
 
 // The GPU libraries (dispatch, drm, gbm) come from the system when it has them, so they pick its drivers;
 // the bundled copies in lib/gpu only stand in where some are missing, so the player still starts.
 bool systemHasGpuLibraries(const std::string& bundled) {
     DIR* dir = ::opendir(bundled.c_str());
-    if (!dir) return true;
+    if (!dir)
+        return true;
     bool all = true;
     while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.') continue;
+        if (entry->d_name[0] == '.')
+            continue;
         bool found = false;
-        for (const char* system : {"/usr/lib/x86_64-linux-gnu", "/lib/x86_64-linux-gnu", "/usr/lib64", "/lib64",
-                                   "/usr/lib", "/lib"})
+        for (const char* system : {"/usr/lib/x86_64-linux-gnu", "/lib/x86_64-linux-gnu", "/usr/lib64",
+                                   "/lib64", "/usr/lib", "/lib"})
             found = found || ::access((std::string(system) + "/" + entry->d_name).c_str(), R_OK) == 0;
         all = all && found;
     }
@@ -41,7 +44,8 @@ bool systemHasGpuLibraries(const std::string& bundled) {
 
 int runPlayer(const std::string& runtime, const std::string& package) {
     std::string libraries = runtime + "/lib";
-    if (!systemHasGpuLibraries(runtime + "/lib/gpu")) libraries += ":" + runtime + "/lib/gpu";
+    if (!systemHasGpuLibraries(runtime + "/lib/gpu"))
+        libraries += ":" + runtime + "/lib/gpu";
     const std::string player = runtime + "/bin/lumi";
 
     struct sigaction action {};
@@ -72,7 +76,8 @@ int runPlayer(const std::string& runtime, const std::string& package) {
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     g_player = 0;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
 }
 

@@ -27,7 +27,8 @@ std::string cacheHome() {
 // Moves a damaged entry out of the way, then removes it.
 void discard(const std::string& cache, const std::string& entry) {
     const std::string bin = makeTemporaryFolder(cache, ".stale-");
-    if (bin.empty()) return;
+    if (bin.empty())
+        return;
     std::rename(entry.c_str(), (bin + "/old").c_str());
     removeTree(bin);
 }
@@ -36,7 +37,8 @@ void discard(const std::string& cache, const std::string& entry) {
 
 std::string cachedRuntime(const RuntimeLocation& where, const VerifiedRuntime& runtime, std::string& note) {
     const std::string home = cacheHome();
-    if (home.empty()) return {};
+    if (home.empty())
+        return {};
     const std::string cache = home + "/lumi";
     if (const FolderState state = makePrivateFolder(cache); state != FolderState::Private) {
         note = "the cache folder " + cache + " " + folderProblem(state);
@@ -44,9 +46,11 @@ std::string cachedRuntime(const RuntimeLocation& where, const VerifiedRuntime& r
     }
     const std::string entry = cache + "/runtime-" + runtime.digest.substr(0, 32);
     const FolderState state = folderState(entry);
-    if (state == FolderState::Private && runtimeFilesIntact(runtime, entry)) return entry;
+    if (state == FolderState::Private && runtimeFilesIntact(runtime, entry))
+        return entry;
     if (state != FolderState::Missing) {
-        std::fprintf(stderr, "lumi: note: the cached runtime in %s is damaged; unpacking it again\n", entry.c_str());
+        std::fprintf(stderr, "lumi: note: the cached runtime in %s is damaged; unpacking it again\n",
+                     entry.c_str());
         discard(cache, entry);
     }
     // Unpacked beside it, then renamed into place: a half-written runtime never has the entry's name.
@@ -63,7 +67,8 @@ std::string cachedRuntime(const RuntimeLocation& where, const VerifiedRuntime& r
     if (std::rename(fresh.c_str(), entry.c_str()) != 0) {
         removeTree(fresh);
         // Another start may have put it there meanwhile.
-        if (folderState(entry) == FolderState::Private && runtimeFilesIntact(runtime, entry)) return entry;
+        if (folderState(entry) == FolderState::Private && runtimeFilesIntact(runtime, entry))
+            return entry;
         note = "cannot write in the cache folder " + cache;
         return {};
     }

@@ -19,18 +19,6 @@ std::uint64_t littleEndian(const unsigned char* p, int bytes) {
     return value;
 }
 
-bool readAt(int fd, void* into, std::size_t size, std::uint64_t offset) {
-    auto* p = static_cast<char*>(into);
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, p, size, off_t(offset));
-        if (got <= 0) return false;
-        p += got;
-        size -= std::size_t(got);
-        offset += std::uint64_t(got);
-    }
-    return true;
-}
-
 std::string missing(const std::string& program) {
     return "lumi: the player runtime is missing from " + program + "; copy the show again";
 }
@@ -40,17 +28,33 @@ std::string cutShort(const std::string& program) {
 
 } // namespace
 
+bool readAt(int fd, void* into, std::size_t size, std::uint64_t offset) {
+    auto* p = static_cast<char*>(into);
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, p, size, off_t(offset));
+        if (got <= 0)
+            return false;
+        p += got;
+        size -= std::size_t(got);
+        offset += std::uint64_t(got);
+    }
+    return true;
+}
+
 std::string ownProgramPath(const char* argv0) {
     char buffer[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n > 0) return std::string(buffer, std::size_t(n));
-    if (argv0 && std::strchr(argv0, '/')) return argv0;
+    if (n > 0)
+        return std::string(buffer, std::size_t(n));
+    if (argv0 && std::strchr(argv0, '/'))
+        return argv0;
     if (const char* path = std::getenv("PATH"); argv0 && path) {
         std::string dirs = path;
         for (std::size_t start = 0; start <= dirs.size();) {
             const std::size_t end = std::min(dirs.find(':', start), dirs.size());
             const std::string candidate = dirs.substr(start, end - start) + "/" + argv0;
-            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+            if (::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
             start = end + 1;
         }
     }
@@ -60,7 +64,8 @@ std::string ownProgramPath(const char* argv0) {
 std::string locateRuntime(const std::string& program, RuntimeLocation& where) {
     where.program = program;
     where.fd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
-    if (where.fd < 0) return "lumi: cannot read " + program;
+    if (where.fd < 0)
+        return "lumi: cannot read " + program;
     const off_t size = ::lseek(where.fd, 0, SEEK_END);
     unsigned char trailer[16];
     if (size < 16 || !readAt(where.fd, trailer, 16, std::uint64_t(size) - 16) ||
@@ -74,8 +79,10 @@ std::string locateRuntime(const std::string& program, RuntimeLocation& where) {
         return cutShort(program);
     where.offset = package + 12;
     where.length = littleEndian(header + 8, 4);
-    if (where.length == 0) return missing(program);
-    if (where.length > end - where.offset) return cutShort(program);
+    if (where.length == 0)
+        return missing(program);
+    if (where.length > end - where.offset)
+        return cutShort(program);
     return {};
 }
 
@@ -83,9 +90,11 @@ std::string verifyRuntime(const RuntimeLocation& where, VerifiedRuntime& runtime
     unsigned char header[kRuntimeHeaderSize];
     if (where.length < kRuntimeHeaderSize || !readAt(where.fd, header, sizeof header, where.offset))
         return cutShort(where.program);
-    if (std::memcmp(header, kRuntimeMagic, 8) != 0) return missing(where.program);
+    if (std::memcmp(header, kRuntimeMagic, 8) != 0)
+        return missing(where.program);
     const std::uint64_t indexLength = littleEndian(header + 40, 4);
-    if (indexLength > where.length - kRuntimeHeaderSize) return cutShort(where.program);
+    if (indexLength > where.length - kRuntimeHeaderSize)
+        return cutShort(where.program);
 
     Sha256 hash;
     hash.add(header + 40, 4);
@@ -97,8 +106,10 @@ std::string verifyRuntime(const RuntimeLocation& where, VerifiedRuntime& runtime
     runtime.dataLength = where.length - kRuntimeHeaderSize - indexLength;
     std::vector<char> chunk(1 << 20);
     for (std::uint64_t done = 0; done < runtime.dataLength;) {
-        const std::size_t take = std::size_t(std::min<std::uint64_t>(chunk.size(), runtime.dataLength - done));
-        if (!readAt(where.fd, chunk.data(), take, runtime.dataOffset + done)) return cutShort(where.program);
+        const std::size_t take =
+            std::size_t(std::min<std::uint64_t>(chunk.size(), runtime.dataLength - done));
+        if (!readAt(where.fd, chunk.data(), take, runtime.dataOffset + done))
+            return cutShort(where.program);
         hash.add(chunk.data(), take);
         done += take;
     }

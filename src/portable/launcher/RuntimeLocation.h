@@ -15,6 +15,9 @@ struct RuntimeLocation {
     std::uint64_t length = 0;
 };
 
+// Reads exactly `size` bytes at `offset`; false when the file ends first or reading fails.
+bool readAt(int fd, void* into, std::size_t size, std::uint64_t offset);
+
 // The program's own file: /proc/self/exe, or argv[0] where /proc is not mounted.
 std::string ownProgramPath(const char* argv0);
 

@@ -15,7 +15,8 @@ int main(int, char** argv) {
     RuntimeLocation where;
     VerifiedRuntime runtime;
     std::string error = locateRuntime(program, where);
-    if (error.empty()) error = verifyRuntime(where, runtime);
+    if (error.empty())
+        error = verifyRuntime(where, runtime);
     if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -25,7 +26,8 @@ int main(int, char** argv) {
     std::string folder = cachedRuntime(where, runtime, note);
     std::string temporary;
     if (folder.empty()) {
-        if (!note.empty()) std::fprintf(stderr, "lumi: note: %s; using a temporary folder\n", note.c_str());
+        if (!note.empty())
+            std::fprintf(stderr, "lumi: note: %s; using a temporary folder\n", note.c_str());
         const char* tmp = std::getenv("TMPDIR");
         temporary = makeTemporaryFolder(tmp && tmp[0] == '/' ? tmp : "/tmp", "lumi-runtime-");
         if (temporary.empty()) {
@@ -41,6 +43,7 @@ int main(int, char** argv) {
         folder = temporary;
     }
     const int status = runPlayer(folder, program);
-    if (!temporary.empty()) removeTree(temporary);
+    if (!temporary.empty())
+        removeTree(temporary);
     return status;
 }
