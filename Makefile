@@ -3,7 +3,10 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build check demo bench clean
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
+
+.PHONY: all setup configure build check demo bench fuzz fuzz-setup sanitize clean
 
 all: build
 
@@ -25,5 +28,28 @@ demo: build
 bench: build
 	for b in $(BUILD)/bench/bench_*; do $$b; done
 
+# libFuzzer targets built with clang and the sanitizers; each runs FUZZ_SECONDS on seeds the show
+# writer and the test tools make now. Fails on any crash, leak, timeout or memory over the limit.
+FUZZ_CONFIGURE = CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
+	-DCMAKE_CXX_FLAGS="-O1 -g" -DLUMI_FUZZ=ON -DLUMI_BUILD_BENCH=OFF $(FUZZ_CMAKE_FLAGS)
+
+fuzz-setup:
+	bash scripts/setup clang libclang-rt-14-dev
+
+fuzz: build fuzz-setup
+	$(FUZZ_CONFIGURE) -DLUMI_BUILD_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	bash fuzz/make-seeds $(BUILD)/lumi $(FUZZ_BUILD)/seeds
+	bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_BUILD)/seeds
+
+# The whole test suite built by the same sanitizer build (AddressSanitizer, UBSan, -O1), then each fuzz
+# target for FUZZ_SECONDS: one extra build serves both.
+sanitize: build fuzz-setup
+	$(FUZZ_CONFIGURE) -DLUMI_BUILD_TESTS=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cd $(FUZZ_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	bash fuzz/make-seeds $(BUILD)/lumi $(FUZZ_BUILD)/seeds
+	bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_BUILD)/seeds
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -1,7 +1,10 @@
 // The cost of one transition frame at 1920 x 1080 beside a plain copy of one frame. Goal: every effect's
 // frame at most 2 x a frame copy, soft-edged frames at most 4 x. Figures of the effects whose frames
 // differ in cost are per frame over a whole 3 s pass at 60 fps (about 180 frames).
+#include "platform/Clock.h"
+#include "show/Transition.h"
 #include "transitions/Blend.h"
+#include "transitions/Blocks.h"
 #include "transitions/Circle.h"
 #include "transitions/Diagonal.h"
 #include "transitions/Drip.h"
@@ -11,7 +14,9 @@
 #include "transitions/PixelOps.h"
 #include "transitions/Push.h"
 #include "transitions/Radial.h"
+#include "transitions/RunTransition.h"
 #include "transitions/Waterfall.h"
+#include "transitions/Wipe.h"
 #include "transitions/Zoom.h"
 
 #include <QGuiApplication>
@@ -225,6 +230,108 @@ void BM_WaterfallHardFrame(benchmark::State& state) { waterfallPass(state, 0); }
 void BM_WaterfallSoftFrame(benchmark::State& state) { waterfallPass(state, 3); }
 BENCHMARK(BM_WaterfallHardFrame)->Arg(lumi::show::tedDown)->Arg(lumi::show::tedRight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaterfallSoftFrame)->Arg(lumi::show::tedDown)->Arg(lumi::show::tedRight)->Unit(benchmark::kMillisecond);
+
+// Wipe: the band of noise (50 pixels) across and down, a hard edge, a corner, out from the centre.
+void BM_WipeFrame(benchmark::State& state) {
+    TWipeTransition wipe;
+    wipe.setDirection(lumi::show::TTEEffectDirection(state.range(0)));
+    wipe.BandWidth = int(state.range(1));
+    wholePass(state, wipe, [&](Frames& f, TTETransitionData& data) {
+        if (!wipe.NeedsWorkImage())
+            noWorkImage(f, data);
+    });
+}
+BENCHMARK(BM_WipeFrame)
+    ->Args({lumi::show::tedRight, 50})
+    ->Args({lumi::show::tedDown, 50})
+    ->Args({lumi::show::tedRight, 0})
+    ->Args({lumi::show::tedDownRight, 0})
+    ->Args({lumi::show::tedOut, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// Blocks of 50 pixels (38 x 22) by style (random, sweep, snake, spiral), jigsaw pieces.
+void BM_BlocksFrame(benchmark::State& state) {
+    TBlockTransition blocks;
+    blocks.setStyle(int(state.range(0)));
+    blocks.Puzzle = state.range(1) != 0;
+    wholePass(state, blocks, workIsSource);
+}
+BENCHMARK(BM_BlocksFrame)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({4, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// Whole 3 s passes at 60 fps through the engine on a headless host, reported per presented frame:
+// the frame's drawing, its presentation (work image to screen image, and the host's copy of the
+// changed part) and the pass's snapshots spread over its frames.
+struct EnginePass {
+    quint8 number;
+    lumi::show::TTEEffectDirection direction = lumi::show::tedNone;
+    int band = 50;
+    quint16 blockSize = 100;
+    bool puzzle = false, dual = false;
+    int effectBlockSize = 0; // above 0: set on the effect itself, below the settings' 8
+    int effectBand = -1;     // 0 and above: set on the effect itself (the settings raise it to 8)
+};
+
+void enginePass(benchmark::State& state, const EnginePass& setup) {
+    lumi::platform::VirtualClock clock;
+    lumi::platform::setClock(&clock);
+    const QImage from = picture(1), to = picture(2);
+    lumi::show::TTransition transition;
+    transition.TransitionNumber = setup.number;
+    transition.Milliseconds = 3000;
+    transition.Direction = setup.direction;
+    transition.BandWidth = setup.band;
+    transition.BlockWidth = transition.BlockHeight = setup.blockSize;
+    transition.Puzzle = setup.puzzle;
+    transition.Dual = setup.dual;
+    const EffectHook hook = [&](TTransitionEffect& effect) {
+        if (auto* blocks = dynamic_cast<TBlockTransition*>(&effect); blocks && setup.effectBlockSize > 0) {
+            blocks->setBlockWidth(setup.effectBlockSize);
+            blocks->setBlockHeight(setup.effectBlockSize);
+        }
+        if (auto* wipe = dynamic_cast<TWipeTransition*>(&effect); wipe && setup.effectBand >= 0)
+            wipe->BandWidth = setup.effectBand;
+    };
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        HeadlessSurface surface(from, 1000000 / 60);
+        state.ResumeTiming();
+        RunTransitionWith(transition, to, surface, nullptr, {}, {}, hook);
+        frames = surface.presentedFrames();
+        benchmark::ClobberMemory();
+    }
+    lumi::platform::setClock(nullptr);
+    state.counters["frames"] = frames;
+    state.counters["per_frame"] = benchmark::Counter(
+        double(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+using lumi::show::tedDown, lumi::show::tedDownRight, lumi::show::tedNone, lumi::show::tedOut;
+using lumi::show::tedRight;
+BENCHMARK_CAPTURE(enginePass, WipeRightBand, EnginePass{151, tedRight})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, WipeDownBand, EnginePass{151, tedDown})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, WipeRightBand8, EnginePass{151, tedRight, 8})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, WipeRightHardEdge, EnginePass{151, tedRight, 0, 100, false, false, 0, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, WipeCorner, EnginePass{151, tedDownRight})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, WipeOut, EnginePass{151, tedOut})->Unit(benchmark::kMillisecond);
+// Blocks of 100 pixels (19 x 11), of 8 (240 x 135), jigsaw pieces, and one-pixel blocks, whose steps of
+// thousands of blocks go through the mask.
+BENCHMARK_CAPTURE(enginePass, BlocksRandom, EnginePass{2})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, BlocksSpiralDual, EnginePass{18, tedNone, 0, 100, false, true})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, BlocksSmallSweep, EnginePass{4, tedNone, 0, 8})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, BlocksPuzzle, EnginePass{2, tedNone, 0, 100, true})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, BlocksSmallPuzzle, EnginePass{13, tedNone, 0, 8, true})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(enginePass, BlocksOnePixel, EnginePass{2, tedNone, 0, 8, false, false, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ZoomFrame(benchmark::State& state) {
     Frames f;

@@ -29,6 +29,7 @@ struct DemoSlide {
     const char* title; // drawn into the picture
     bool spacer = false;
     bool patterned = false; // a small frame over a hatched background
+    bool small = false;     // a small frame in the middle: a float moves only what the slide drew
 };
 
 // Captions use the fields «s» (slide number), «f» and «e» (the picture's name and extension) and a date.
@@ -43,6 +44,10 @@ const DemoSlide kSlides[] = {
      true},
     {"forest.png", QColor(10, 60, 20), QColor(90, 160, 60), 152, tedNone, "Interlaced lines", "Forest"},
     {"desert.png", QColor(200, 120, 40), QColor(250, 220, 140), 43, tedNone, "Slide \xab" "s\xbb: a diagonal", "Desert"},
+    {"harbour.png", QColor(20, 70, 110), QColor(230, 200, 150), 150, tedLeft, "The new picture slides in from the right",
+     "Harbour"},
+    {"island.png", QColor(0, 110, 130), QColor(240, 230, 170), 168, tedRight,
+     "The picture and this caption float in from the left", "Island", false, false, true},
     {"city.png", QColor(40, 40, 50), QColor(200, 180, 90), 164, tedNone, "The end, on \xab" "dddd d mmmm yyyy\xbb", "City"},
 };
 
@@ -121,6 +126,13 @@ int demoShowCommand(const QStringList& args) {
             slide->Background.Color = 0x804020;
             slide->Background.Brush_Style = bsDiagCross;
         }
+        if (d.small) {
+            slide->Center = false;
+            slide->FrameLeft = 272;
+            slide->FrameTop = 144;
+            slide->FrameWidth = 480;
+            slide->FrameHeight = 360;
+        }
         if (d.spacer) {
             // A spacer draws nothing: the slide before stays on screen for its time.
             slide->Spacer = true;
@@ -133,6 +145,12 @@ int demoShowCommand(const QStringList& args) {
         caption.HorzPosition = 1;
         caption.VertPosition = 3;
         caption.Width = 600;
+        if (d.small) {
+            // Floated in over the slide before: a box of its own at the top keeps it off that slide's caption.
+            caption.VertPosition = 2;
+            caption.Transparent = false;
+            caption.BackgroundColor = 0x604010;
+        }
         slide->ThumbnailIndex = qint16(demo.AddThumbnail(picture));
         slide->InsertSlide(demo, demo.count());
         ++index;

@@ -8,6 +8,7 @@
 #include "player/KeyScript.h"
 #include "player/PlayerCommandLine.h"
 #include "player/ZipComponentAccess.h"
+#include "player/window/PlayWithOptions.h"
 #include "show/SlideShow.h"
 
 #include <QFileInfo>
@@ -33,16 +34,6 @@ launcher::ShowPlayer showPlayer(const player::PlayerOptions& options) {
     };
     return player;
 }
-
-// Message boxes as windows, or on standard error when headless, for the lifetime of a run.
-class InstalledMessageSink {
-public:
-    InstalledMessageSink() { platform::setMessageSink(&m_sink); }
-    ~InstalledMessageSink() { platform::setMessageSink(nullptr); }
-
-private:
-    platform::QtMessageSink m_sink;
-};
 
 } // namespace
 

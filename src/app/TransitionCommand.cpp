@@ -1,5 +1,5 @@
 // lumi transition N --from A --to B [--size WxH] [--ms M] [--fps F] [--set Field=Value,...] [--seed S]
-//                   [--only I,J,...] [--trace FILE] -o DIR
+//                   [--only I,J,...] [--trace FILE] [--region L:T:R:B] -o DIR
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
@@ -8,6 +8,7 @@
 #include "show/TransitionCatalogue.h"
 #include "transitions/HeadlessSurface.h"
 #include "transitions/Random.h"
+#include "transitions/RunReport.h"
 #include "transitions/RunTransition.h"
 #include "transitions/TransitionEffect.h"
 #include "transitions/TransitionFields.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
+#include <QRegion>
 #include <climits>
 #include <cstdio>
 #include <set>
@@ -66,14 +69,36 @@ bool applySetting(show::TTransition& transition, ZoomData& zoom, const QString& 
     return zoom.target >= 0;
 }
 
-std::optional<QImage> loadPicture(const QString& path, const QSize& size, QString& error) {
+// `keepLarger`: a picture larger than the frame in either direction keeps its own size (a pan's slide).
+std::optional<QImage> loadPicture(const QString& path, const QSize& size, QString& error,
+                                  bool keepLarger = false) {
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull()) {
         error = QStringLiteral("%1: %2").arg(path, reader.errorString());
         return std::nullopt;
     }
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    const QImage scaled = keepLarger && (image.width() > size.width() || image.height() > size.height())
+                              ? image.convertToFormat(QImage::Format_RGB32)
+                              : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
+    if (scaled.isNull()) {
+        error = QStringLiteral("%1: out of memory for a %2 x %3 picture")
+                    .arg(path)
+                    .arg(size.width())
+                    .arg(size.height());
+        return std::nullopt;
+    }
+    return scaled;
+}
+
+// The new picture of a float slide: `picture` drawn into `area` over the old screen, as the
+// composition draws a slide whose transition floats (no background of its own).
+QImage floatSlide(const QImage& old, const QImage& picture, const QRect& area) {
+    QImage slide = old.copy();
+    QPainter painter(&slide);
+    painter.drawImage(area, picture);
+    return slide;
 }
 
 } // namespace
@@ -87,12 +112,16 @@ int transitionCommand(const QStringList& args) {
     QStringList settings;
     std::optional<quint32> seed;
     std::set<int> only;
+    std::optional<QRect> region;
     const CommandLine line(
         kName,
         "Renders catalogue transition N (0..170, or 255 for a random one) from picture A to picture B, both\n"
         "stretched to the size, headless and in virtual time, and writes every presented frame as\n"
-        "DIR/frame-NNNN.png (numbered from 1). Prints the effect, its kind, style, sub-style, units and the\n"
-        "number of frames.",
+        "DIR/frame-NNNN.png (numbered from 1); a run that presents no frame writes the picture it leaves on\n"
+        "screen as DIR/final.png. Prints the effect, its kind, style, sub-style, units and the number of\n"
+        "frames.\n"
+        "For a pan (166, 167), B keeps its own size when it is larger than the frame: the pan ends on the\n"
+        "part of it that its direction chooses (the right part towards tedLeft, the left towards tedRight).",
         {custom("N", {}, "the transition's row in the catalogue",
                 [&number](const QString& value) {
                     number = parseInteger(value, 0, show::RandomTransitionNumber);
@@ -130,6 +159,17 @@ int transitionCommand(const QStringList& args) {
                 }),
          text("--trace", "FILE", tracePath,
               "write one JSON line per presented frame: frame, t (ms), pass, position, step, units"),
+         custom("--region", "L:T:R:B",
+                "for a float (168, 169): B is drawn into this rectangle over A, as a slide drawn\n"
+                "there, and the rectangle is the region that floats in",
+                [&region](const QString& value) {
+                    const auto v = parseIntegers(value, u':', 4, INT_MIN, INT_MAX);
+                    if (!v)
+                        return QStringLiteral("--region wants L:T:R:B, not '%1'").arg(value);
+                    region =
+                        QRect(QPoint(int((*v)[0]), int((*v)[1])), QPoint(int((*v)[2]) - 1, int((*v)[3]) - 1));
+                    return QString();
+                }),
          text("-o", "DIR", outDir, "the folder for the frames").required()});
     if (const auto status = line.parse(args))
         return *status;
@@ -146,9 +186,19 @@ int transitionCommand(const QStringList& args) {
     const auto oldPicture = loadPicture(from, size, error);
     if (!oldPicture)
         return line.fail(error);
-    const auto newPicture = loadPicture(to, size, error);
+    const bool pan =
+        *number < show::CatalogueSize && show::TransitionCatalogue[size_t(*number)].kind == show::ttPan;
+    auto newPicture = loadPicture(to, size, error, pan);
     if (!newPicture)
         return line.fail(error);
+    // The region lent to a float: what the new slide drew.
+    QRegion lent;
+    if (region) {
+        lent = QRegion(*region);
+        if (!region->isEmpty())
+            newPicture = floatSlide(*oldPicture, *newPicture, *region);
+        transition.Region = &lent;
+    }
     if (!QDir().mkpath(outDir))
         return line.fail(QStringLiteral("%1: cannot make the folder").arg(outDir));
     QFile trace(tracePath);
@@ -156,6 +206,9 @@ int transitionCommand(const QStringList& args) {
         return line.fail(QStringLiteral("%1: %2").arg(tracePath, trace.errorString()));
     if (seed)
         transitions::seedRandom(*seed);
+    // The summary names the row that runs: a random one is drawn here, as the run would draw it.
+    if (transition.TransitionNumber == show::RandomTransitionNumber)
+        transition.TransitionNumber = transitions::pickFromPool(show::defaultTransitionPool());
 
     platform::VirtualClock clock;
     platform::setClock(&clock);
@@ -200,16 +253,23 @@ int transitionCommand(const QStringList& args) {
                                    }
                                });
     platform::setClock(nullptr);
+    // A run without frames still leaves its final picture on screen: that picture is the result.
+    const transitions::RunReport report{frames, transitions::LastRunError()};
+    if (frames == 0)
+        writeFailed |= !surface.screen().save(QDir(outDir).filePath(QStringLiteral("final.png")), "PNG");
     if (writeFailed)
         return line.fail(QStringLiteral("%1: cannot write the frames").arg(outDir));
+    if (!report.summary().isEmpty())
+        line.fail(report.summary());
 
-    const QString kind = *number == show::RandomTransitionNumber
-                             ? QStringLiteral("random")
-                             : show::transitionTypeName(show::TransitionCatalogue[size_t(*number)].kind);
+    // The row that ran: N, or the number --set gave; numbers past the catalogue run as the cut.
+    const quint8 ran =
+        transition.TransitionNumber < show::CatalogueSize ? transition.TransitionNumber : show::DefaultTransitionNumber;
+    const QString kind = show::transitionTypeName(show::TransitionCatalogue[ran].kind);
     std::printf("effect: %s\nkind: %s\nstyle: %d\nsub-style: %d\nunits: %d\nframes: %d\n",
                 description.toUtf8().constData(), kind.toUtf8().constData(), style.first, style.second, units,
                 frames);
-    return 0;
+    return report.drewNothing() ? 1 : 0;
 }
 
 } // namespace lumi::app

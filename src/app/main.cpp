@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "launcher/Launch.h"
+#include "platform/LibraryLogs.h"
 
 #include <cstdio>
 
@@ -22,6 +23,7 @@ const Command kCommands[] = {
     {"pack", lumi::app::packCommand, "write a self-contained player for a show"},
     {"render", lumi::app::renderCommand, "compose one slide of a show into a PNG"},
     {"transition", lumi::app::transitionCommand, "render a transition's frames headless"},
+    {"export", lumi::app::exportCommand, "write a show as a video file (.mp4, .mkv, .webm)"},
 };
 
 void printUsage(FILE* to) {
@@ -34,6 +36,7 @@ void printUsage(FILE* to) {
 } // namespace
 
 int main(int argc, char** argv) {
+    lumi::platform::quietQtMessages();
     lumi::app::keepProgramArguments(argc, argv);
     // A program with a show attached reads no arguments: every start plays the show once.
     const QString self = lumi::launcher::ownExecutablePath();

@@ -1,6 +1,7 @@
 #include "launcher/Launch.h"
 
 #include "launcher/PackageFormat.h"
+#include "launcher/TerminationCleanup.h"
 #include "launcher/WindowView.h"
 #include "platform/MessageBox.h"
 
@@ -42,6 +43,7 @@ LaunchSource detectSource(const QString& path) {
 }
 
 int runLauncher(const QString& path, LaunchSource source, LaunchSettings settings) {
+    installTerminationCleanup();
     QCoreApplication::setApplicationName(kApplicationTitle);
     QApplication::setWindowIcon(platform::qmbzIcon());
     // A screen-saver name only hides the task-bar entry; the run is the same.

@@ -1,8 +1,11 @@
 #include "launcher/PackageFormat.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -75,20 +78,31 @@ void writePackageMembers(QFile& file, const PackageLocation& where, const QStrin
 void writeArchiveFile(QFile& file, qint64 remaining, const QString& folder) {
     const QString target = folder + QStringLiteral("QMBZARC.ZIP");
     const QByteArray path = QFile::encodeName(target);
+    const auto cannotCreate = [&] {
+        return LauncherError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(target)));
+    };
     ::unlink(path.constData()); // replaced, also when the old one is read-only
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw LauncherError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(target)));
-    QFile out;
-    out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+        throw cannotCreate();
+    // Unbuffered writes and a checked close: a full disk must be reported here, not later as an
+    // archive that does not open.
+    bool written = true;
     constexpr qint64 kChunk = 1 << 20;
-    while (remaining > 0) {
-        const QByteArray chunk = readExactly(file, std::min(remaining, kChunk));
-        if (out.write(chunk) != chunk.size())
-            throw LauncherError(
-                QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(target)));
-        remaining -= chunk.size();
+    try {
+        while (remaining > 0 && written) {
+            const QByteArray chunk = readExactly(file, std::min(remaining, kChunk));
+            written = platform::writeAll(fd, chunk.constData(), chunk.size());
+            remaining -= chunk.size();
+        }
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
+    if (::close(fd) != 0)
+        written = false;
+    if (!written)
+        throw cannotCreate();
 }
 
 QByteArray packageHeader(qint64 archiveSize, const QByteArray& runtime) {

@@ -4,6 +4,7 @@
 #include "launcher/PackageFormat.h"
 #include "launcher/ShowFonts.h"
 #include "launcher/ShowMedia.h"
+#include "launcher/TerminationCleanup.h"
 #include "launcher/WorkingFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/zip/NameMatch.h"
@@ -22,6 +23,9 @@ const QString kNoShowAttached = QStringLiteral("There's no slide show attached t
 const QString kUnableToOpen = QStringLiteral("Unable to open the program file for input.");
 const QString kExtractionFailed =
     QStringLiteral("The following error occurred while attempting to extract your slide show files:\r");
+
+const QString kSkippedEntries =
+    QStringLiteral("These files of the slide show were skipped; the show plays without them:\n");
 
 const QStringList kFirstPassSpecs{QStringLiteral("*.dll"), QStringLiteral("*.ttf"), QStringLiteral("*.mp3"),
                                   QStringLiteral("*.wav")};
@@ -52,6 +56,7 @@ TPlayFreeStandingForm::TPlayFreeStandingForm(LauncherView& view, const QString& 
 }
 
 TPlayFreeStandingForm::~TPlayFreeStandingForm() {
+    setFolderToCleanOnSignal({}, nullptr);
     ZipMaster1.setOnProgress({});
 }
 
@@ -122,11 +127,14 @@ RunOutcome TPlayFreeStandingForm::ExtractAndPlay(LaunchSource source) {
     m_savedDirectory = QDir::currentPath();
     QString refusal;
     const QString temp = m_settings.tempDirectory.isEmpty() ? GetTempDirectory() : m_settings.tempDirectory;
+    sweepStaleWorkingFolders(temp);
     m_workingFolder = makeWorkingFolder(temp, baseNameOf(m_programPath), &refusal);
     if (m_workingFolder.isEmpty()) {
         FatalError(refusal);
         return RunOutcome::Fatal;
     }
+    m_claim.claim(m_workingFolder);
+    setFolderToCleanOnSignal(m_workingFolder, &ZipMaster1.mutex());
     m_entryNames.clear();
 
     m_programFile = std::make_unique<QFile>(m_programPath);
@@ -136,6 +144,8 @@ RunOutcome TPlayFreeStandingForm::ExtractAndPlay(LaunchSource source) {
         return RunOutcome::OpenFailed;
     }
     try {
+        // Under the writers' lock, so that a signal's clean-up waits for the copy.
+        auto guard = ZipMaster1.lock();
         if (source == LaunchSource::Archive) {
             writeArchiveFile(*m_programFile, m_programFile->size(), m_workingFolder);
         } else {
@@ -180,8 +190,8 @@ RunOutcome TPlayFreeStandingForm::extractArchiveAndPlay() {
     RunOutcome outcome = RunOutcome::ExtractionFailed;
     if (result == zip::zrOk) {
         InstallShowFonts(m_workingFolder);
-        // Entries are written under their lower-cased base name.
-        outcome = loadAndPlay(m_workingFolder + QFileInfo(showName).fileName(), &ZipMaster1);
+        reportSkippedEntries();
+        outcome = loadAndPlay(m_workingFolder + zip::extractedName(showName), &ZipMaster1);
     } else {
         platform::showError(QStringLiteral("Sorry"), kExtractionFailed + ZipMaster1.Message() +
                                                          QStringLiteral(" error code = ") +
@@ -191,17 +201,34 @@ RunOutcome TPlayFreeStandingForm::extractArchiveAndPlay() {
     return outcome;
 }
 
+void TPlayFreeStandingForm::reportSkippedEntries() {
+    const QStringList skipped = ZipMaster1.skippedEntries();
+    if (skipped.isEmpty())
+        return;
+    platform::messages().show(kApplicationTitle, kSkippedEntries + skipped.join(u'\n'),
+                              platform::MessageIcon::Warning);
+}
+
 RunOutcome TPlayFreeStandingForm::loadAndPlay(const QString& showPath, zip::ZipComponent* zip) {
     show::TSlideList slides;
     show::TSlideShow show(&slides, &ThumbnailImages);
+    // A packed show is named as it was packed; its path in the working folder means nothing to the viewer.
+    const QString shownName = zip ? QFileInfo(showPath).fileName() : showPath;
     try {
         show.LoadFromFile(showPath);
         if (!zip) resolveMediaBesideShow(show, QFileInfo(showPath).absolutePath());
         // The player needs a slide to start from; an empty or unreadable show ends here.
-        if (show.count() == 0 || !m_settings.player.playShow) return RunOutcome::NotPlayed;
+        if (show.count() == 0) {
+            platform::showError(kApplicationTitle,
+                                QStringLiteral("%1: the show has no slides").arg(shownName));
+            return RunOutcome::NotPlayed;
+        }
+        if (!m_settings.player.playShow)
+            return RunOutcome::NotPlayed;
         m_settings.player.playShow(show, zip);
     } catch (const std::exception& e) {
-        platform::showError(kApplicationTitle, QString::fromLocal8Bit(e.what()));
+        platform::showError(kApplicationTitle,
+                            QStringLiteral("%1: %2").arg(shownName, QString::fromLocal8Bit(e.what())));
         return RunOutcome::NotPlayed;
     }
     return RunOutcome::Played;
@@ -234,6 +261,8 @@ void TPlayFreeStandingForm::cleanUp() {
     if (m_settings.player.unloadSoundLibrary) m_settings.player.unloadSoundLibrary();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     DeleteFolderFiles(m_workingFolder);
+    setFolderToCleanOnSignal({}, nullptr);
+    m_claim.release();
     // Go on even when the saved folder is gone: the working folder must still be removed.
     QDir::setCurrent(m_savedDirectory);
     QDir().rmdir(m_workingFolder);

@@ -2,6 +2,7 @@
 // The launcher: finds the show package, extracts what must exist before the show starts into the
 // working folder, loads the show, hands it to the player and cleans up afterwards.
 #include "gfx/ImageList.h"
+#include "launcher/FolderClaim.h"
 #include "launcher/LauncherView.h"
 #include "launcher/ShowPlayer.h"
 #include "platform/zip/ZipComponent.h"
@@ -76,6 +77,7 @@ private:
     RunOutcome extractArchiveAndPlay();
     RunOutcome playShowFile();
     RunOutcome loadAndPlay(const QString& showPath, zip::ZipComponent* zip);
+    void reportSkippedEntries();
     void cleanUp();
     void closeProgramFile();
     void progressTotal(const QString& name, qint64 size);
@@ -87,6 +89,7 @@ private:
     LaunchSettings m_settings;
     std::unique_ptr<QFile> m_programFile;
     QString m_workingFolder; // with trailing '/'
+    FolderClaim m_claim;
     QString m_savedDirectory;
     QStringList m_entryNames;
     bool m_failed = false;

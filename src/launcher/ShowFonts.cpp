@@ -1,6 +1,7 @@
 #include "launcher/ShowFonts.h"
 
 #include "launcher/WorkingFolder.h"
+#include "platform/RegularFile.h"
 
 #include <QFontDatabase>
 #include <map>
@@ -19,7 +20,9 @@ void InstallShowFonts(const QString& folder) {
     QStringList fonts;
     FindFiles(folder + QStringLiteral("*.ttf"), fonts);
     for (const QString& path : fonts) {
-        if (registered().count(path)) continue;
+        // A FIFO under a font's name beside a show would block the reader.
+        if (registered().count(path) || !platform::isRegularFile(path))
+            continue;
         const int id = QFontDatabase::addApplicationFont(path);
         if (id >= 0) registered()[path] = id;
     }

@@ -21,35 +21,20 @@ void RealClock::sleepFor(qint64 us) {
         std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
 
-bool RealClock::waitUntil(qint64 us) {
+bool RealClock::waitUntil(qint64 us, const std::atomic<bool>& stop) {
     std::unique_lock lock(m_mutex);
-    const quint64 generation = m_generation;
-    while (nowUs() < us) {
-        if (m_cv.wait_for(lock, std::chrono::microseconds(us - nowUs())) == std::cv_status::no_timeout &&
-            m_generation != generation)
-            return false;
+    while (!stop) {
+        const qint64 left = us - nowUs();
+        if (left <= 0)
+            return true;
+        m_cv.wait_for(lock, std::chrono::microseconds(left));
     }
-    return true;
+    return false;
 }
 
-bool RealClock::waitUntilOrStopped(qint64 us, const std::atomic<bool>& stop) {
-    std::unique_lock lock(m_mutex);
-    const quint64 generation = m_generation;
-    while (nowUs() < us) {
-        if (stop)
-            return false;
-        if (m_cv.wait_for(lock, std::chrono::microseconds(us - nowUs())) == std::cv_status::no_timeout &&
-            m_generation != generation)
-            return false;
-    }
-    return true;
-}
-
-void RealClock::wakeAll() {
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_generation;
-    }
+void RealClock::stopped() {
+    // Taking the lock orders the caller's store to `stop` before a waiter's next look at it.
+    { std::lock_guard lock(m_mutex); }
     m_cv.notify_all();
 }
 
@@ -58,24 +43,16 @@ qint64 VirtualClock::nowUs() const {
     return m_now;
 }
 
-bool VirtualClock::waitLocked(std::unique_lock<std::mutex>& lock, qint64 us, const std::atomic<bool>* stop) {
-    const quint64 generation = m_generation;
-    const auto entry = m_deadlines.insert(us);
-    m_cv.wait(lock, [&] { return m_now >= us || m_generation != generation || (stop && *stop); });
-    m_deadlines.erase(entry);
-    return m_now >= us;
-}
-
-bool VirtualClock::waitUntil(qint64 us) {
-    std::unique_lock lock(m_mutex);
-    return waitLocked(lock, us, nullptr);
-}
-
-bool VirtualClock::waitUntilOrStopped(qint64 us, const std::atomic<bool>& stop) {
+bool VirtualClock::waitUntil(qint64 us, const std::atomic<bool>& stop) {
     std::unique_lock lock(m_mutex);
     if (stop)
         return false;
-    return waitLocked(lock, us, &stop);
+    const auto entry = m_deadlines.insert(us);
+    // Each waiter looks only at its own moment and its own stop: one sound stopping never lets
+    // another's fade step or watcher run early.
+    m_cv.wait(lock, [&] { return m_now >= us || stop; });
+    m_deadlines.erase(entry);
+    return m_now >= us;
 }
 
 int VirtualClock::blockedWaiters() const {
@@ -91,11 +68,8 @@ std::optional<qint64> VirtualClock::nextWakeUs() const {
     return *it;
 }
 
-void VirtualClock::wakeAll() {
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_generation;
-    }
+void VirtualClock::stopped() {
+    { std::lock_guard lock(m_mutex); }
     m_cv.notify_all();
 }
 
@@ -113,14 +87,6 @@ void VirtualClock::advanceTo(qint64 us) {
         m_now = std::max(m_now, us);
     }
     m_cv.notify_all();
-}
-
-bool Clock::waitUntilOrStopped(qint64 us, const std::atomic<bool>& stop) {
-    while (!stop) {
-        if (waitUntil(us))
-            return true;
-    }
-    return false;
 }
 
 namespace {

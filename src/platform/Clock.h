@@ -20,16 +20,14 @@ public:
     // The calling thread lets `us` pass. On the virtual clock this moves time forward (the caller is
     // the one driving time: the main thread's pacing spin, a presented frame).
     virtual void sleepFor(qint64 us) = 0;
-    // Blocks until the clock reads at least `us`, or until `wakeAll` is called (then returns false).
-    // On the virtual clock a worker thread (a fade, a position watcher) waits here for the driver.
-    virtual bool waitUntil(qint64 us) = 0;
-    // Wakes every waiter at once (a sound stopping its fade thread, shutdown).
-    virtual void wakeAll() = 0;
+    // Blocks until the clock reads at least `us` (true), or until `stop` is set (false). On the virtual
+    // clock a worker thread (a fade, a position watcher) waits here for the driver. `stop` is checked
+    // under the clock's lock, so a stop set between the caller's own check and the wait is never lost.
+    virtual bool waitUntil(qint64 us, const std::atomic<bool>& stop) = 0;
+    // Whoever sets a waiter's `stop` calls this: that waiter returns, every other one goes on waiting
+    // for its own moment.
+    virtual void stopped() = 0;
     virtual bool isVirtual() const = 0;
-    // Like waitUntil, but also returns (false) once `stop` is set; whoever sets it calls wakeAll.
-    // `stop` is checked under the clock's lock, so a wake-up between the caller's own check and the
-    // wait is never lost.
-    virtual bool waitUntilOrStopped(qint64 us, const std::atomic<bool>& stop);
 };
 
 class RealClock final : public Clock {
@@ -37,16 +35,14 @@ public:
     RealClock();
     qint64 nowUs() const override;
     void sleepFor(qint64 us) override;
-    bool waitUntil(qint64 us) override;
-    bool waitUntilOrStopped(qint64 us, const std::atomic<bool>& stop) override;
-    void wakeAll() override;
+    bool waitUntil(qint64 us, const std::atomic<bool>& stop) override;
+    void stopped() override;
     bool isVirtual() const override { return false; }
 
 private:
     qint64 m_start;
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_cv;
-    quint64 m_generation = 0;
 };
 
 class VirtualClock final : public Clock {
@@ -54,9 +50,8 @@ public:
     explicit VirtualClock(qint64 startUs = 0) : m_now(startUs) {}
     qint64 nowUs() const override;
     void sleepFor(qint64 us) override { advance(us); }
-    bool waitUntil(qint64 us) override;
-    bool waitUntilOrStopped(qint64 us, const std::atomic<bool>& stop) override;
-    void wakeAll() override;
+    bool waitUntil(qint64 us, const std::atomic<bool>& stop) override;
+    void stopped() override;
     bool isVirtual() const override { return true; }
 
     // Moves time forward and wakes waiters whose moment has come.
@@ -70,12 +65,9 @@ public:
     std::optional<qint64> nextWakeUs() const;
 
 private:
-    bool waitLocked(std::unique_lock<std::mutex>& lock, qint64 us, const std::atomic<bool>* stop);
-
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     qint64 m_now;
-    quint64 m_generation = 0;
     // The moments that waiting threads wait for, one entry per waiting thread.
     std::multiset<qint64> m_deadlines;
 };

@@ -1,9 +1,12 @@
 #pragma once
 // Owning handles for FFmpeg objects and FFmpeg's error text, shared by the image, video and audio
 // adapters (the only places that include FFmpeg).
+#include "platform/LibraryLogs.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 }
 
 #include <QString>
@@ -28,6 +31,16 @@ using InputPtr = std::unique_ptr<AVFormatContext, InputClose>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+
+// FFmpeg's own messages (a damaged file, an odd header in a good one) stay off the terminal: errors
+// come back as values. Called before FFmpeg is used.
+inline void quietLogs() {
+    static const bool quiet = [] {
+        av_log_set_level(debugLogging() ? AV_LOG_INFO : AV_LOG_QUIET);
+        return true;
+    }();
+    (void)quiet;
+}
 
 inline QString errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};

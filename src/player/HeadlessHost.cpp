@@ -1,5 +1,6 @@
 #include "player/HeadlessHost.h"
 
+#include "platform/audio/VideoSoundTrack.h"
 #include "platform/video/VideoPlayer.h"
 #include "player/Letterbox.h"
 #include "player/SlideSounds.h"
@@ -22,6 +23,9 @@ public:
         if (!m_file) return false;
         m_rect = displayRect;
         m_positionUs = 0;
+        // Its sound plays through the sound library, so it is mixed with the slide sounds.
+        m_soundTrack = audio::VideoSoundTrack::open(fileName);
+        m_soundStarted = false;
         m_haveFrame = m_file->nextFrame(m_frame, m_framePtsMs);
         return true;
     }
@@ -30,18 +34,28 @@ public:
         m_playing = true;
         m_paused = false;
         m_startUs = m_host.m_clock->nowUs() - m_positionUs;
+        if (m_soundTrack) {
+            if (m_soundStarted)
+                m_soundTrack->resume();
+            else
+                m_soundStarted = m_soundTrack->play();
+        }
     }
     void pause() override {
         if (!m_playing) return;
         m_positionUs = m_host.m_clock->nowUs() - m_startUs;
         m_playing = false;
         m_paused = true;
+        if (m_soundTrack)
+            m_soundTrack->pause();
     }
     void resume() override {
         if (m_paused) play();
     }
     void close() override {
         m_file.reset();
+        m_soundTrack.reset();
+        m_soundStarted = false;
         m_playing = m_paused = m_haveFrame = false;
     }
     bool isOpen() const override { return bool(m_file); }
@@ -73,6 +87,8 @@ public:
 private:
     HeadlessHost& m_host;
     std::unique_ptr<platform::video::VideoPlayerFile> m_file;
+    std::unique_ptr<audio::VideoSoundTrack> m_soundTrack;
+    bool m_soundStarted = false;
     QRect m_rect;
     QImage m_frame;
     qint64 m_framePtsMs = 0;

@@ -1,5 +1,6 @@
 #include "player/PlayShow.h"
 
+#include "platform/image/PictureLimit.h"
 #include "player/PlayerCore.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,12 @@ void keepPictureBuffersInHeap() {
 int PlayShow(show::TSlideShow& show, int startIndex, ZipAccess* zipComponent, ModalHost& host,
              const PlayServices& services) {
     keepPictureBuffersInHeap();
+    // Restored when the play ends: other callers (render, export) size their own pictures.
+    struct PictureLimit {
+        const std::int64_t saved = platform::image::pictureLimitBytes();
+        ~PictureLimit() { platform::image::setPictureLimitBytes(saved); }
+    } pictureLimit;
+    platform::image::setPictureLimitBytes(platform::image::pictureLimitForScreen(host.screenSize()));
     show.NumberSlides();
     SlideSounds silence;
     SlideSounds& sounds = services.sounds ? *services.sounds : silence;

@@ -22,7 +22,6 @@ PlayerCore::PlayerCore(TSlideShow& show, int startIndex, ZipAccess* zipComponent
     : CurrentShow(show), StartIndex(startIndex), ZipComponent(zipComponent), m_host(host),
       m_engines(std::move(engines)), m_sounds(sounds), m_resultIndex(startIndex) {
     // FormCreate
-    m_closeResult = 1;
     ResetRun();
     m_sounds.setEvents(this);
     m_host.mediaPlayer().onEnd = [this] { Animate1Stop(); };
@@ -73,7 +72,6 @@ void PlayerCore::UpdateCursor(bool forceVisible) {
 
 void PlayerCore::setSlideTimer(bool enabled, int interval) {
     m_slideTimerInterval = interval;
-    m_slideTimerEnabled = enabled;
     m_host.setTimer(PlayerTimer::Slide, enabled, interval);
     if (enabled && m_observer) m_observer->timer(nowMs(), interval);
 }
@@ -315,7 +313,6 @@ void PlayerCore::FormClose() {
     CurrentShow.setPlaying(false);
     m_nextImage = QImage();
     UpdateCursor(true);
-    m_closed = true;
     if (m_observer) m_observer->close(nowMs(), m_resultIndex);
 }
 

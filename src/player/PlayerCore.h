@@ -61,15 +61,6 @@ public:
     bool CanAbortTransition();
 
     int ResultIndex() const { return m_resultIndex; }
-    int CloseResult() const { return m_closeResult; }
-    int CurrentIndex() const { return m_currentIndex; }
-    int NextIndex() const { return m_nextIndex; }
-    bool Stopping() const { return m_stopping; }
-    bool Pausing() const { return m_pausing; }
-    int RemainingTime() const { return m_remainingTime; }
-    const QImage& NextImage() const { return m_nextImage; }
-    const QString& helpFile() const { return m_helpFile; }
-    bool closed() const { return m_closed; }
 
 private:
     void ResetRun();
@@ -99,7 +90,6 @@ private:
     int m_nextIndex = 0;
     int m_currentIndex = 0;
     int m_resultIndex;
-    int m_closeResult = 1;
     bool RepeatShow = false;
     bool HideCursor = false;
     QImage m_nextImage;
@@ -113,10 +103,8 @@ private:
     bool m_pausing = false;
 
     int m_slideTimerInterval = 1000;
-    bool m_slideTimerEnabled = false;
     bool m_screenSaverTimerEnabled = false;
     QString m_helpFile;
-    bool m_closed = false;
 };
 
 } // namespace lumi::player

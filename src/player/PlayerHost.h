@@ -44,7 +44,6 @@ public:
     virtual bool isPlaying() const = 0;
     virtual bool isPaused() const = 0;
     void setNotify(bool on) { m_notify = on; }
-    bool notify() const { return m_notify; }
 
     std::function<void()> onEnd;
 

@@ -60,7 +60,6 @@ void PlayerCore::FormKeyDown(int key) {
         case Request::Stop:
             m_stopping = true;
             m_resultIndex = m_currentIndex;
-            m_closeResult = 2;
             break;
         case Request::Help:
             if (!m_helpFile.isEmpty()) m_host.openHelp(m_helpFile);
@@ -170,7 +169,7 @@ void PlayerCore::GoToSlide1Click() {
     if (chosen && *chosen >= 0 && *chosen < count) {
         m_nextIndex = *chosen;
         // A slide the viewer chose is shown, also from the last slide of a show that does not loop.
-        if (!m_pausing) m_stopping = false;
+        m_stopping = false;
     }
     UpdateCursor(false);
     setScreenSaverTimer(keepAwake);

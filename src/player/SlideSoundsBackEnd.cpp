@@ -31,12 +31,12 @@ SlideSoundsBackEnd::SlideSoundsBackEnd(show::TSlideShow& show, ZipAccess* zip, O
 }
 
 SlideSoundsBackEnd::~SlideSoundsBackEnd() {
-    m_manager.StopSounds();
-    if (m_library) {
-        sound::StopSoundLibrary();
-        sound::waitForSoundThreadsToEnd();
+    // Stopping the sounds has joined their threads: nothing uses the library after this.
+    m_manager.stopLibrary();
+    if (m_library)
         audio::setSoundLibrary(nullptr);
-    }
+    else
+        sound::UnloadSoundLibrary();
 }
 
 void SlideSoundsBackEnd::setObserver(PlayerObserver* observer) {
@@ -48,14 +48,15 @@ void SlideSoundsBackEnd::setObserver(PlayerObserver* observer) {
     m_manager.setHooks(m_hooks);
 }
 
+void SlideSoundsBackEnd::setMixSink(std::function<void(const qint16*, int)> sink) {
+    if (m_library)
+        m_library->setSink(std::move(sink));
+}
+
 // The back end is built in: there is no library file to look for in either folder.
 void SlideSoundsBackEnd::loadLibrary(const QString&, const QString&) { m_manager.startLibrary(); }
 
-void SlideSoundsBackEnd::stopLibrary() {
-    m_manager.stopLibrary();
-    // Every sound is gone and its threads cancelled; let them end before the host takes its clock away.
-    sound::waitForSoundThreadsToEnd();
-}
+void SlideSoundsBackEnd::stopLibrary() { m_manager.stopLibrary(); }
 
 bool SlideSoundsBackEnd::ManageSound(show::TSlide& slide, bool paused, bool foreground, bool background) {
     return m_manager.ManageSound(slide, paused, foreground, background);

@@ -3,6 +3,7 @@
 #include "player/SlideSounds.h"
 #include "sound/SlideSoundManager.h"
 
+#include <functional>
 #include <memory>
 
 namespace lumi::audio {
@@ -29,6 +30,8 @@ public:
 
     // Receives the sound events of the trace (may be null).
     void setObserver(PlayerObserver* observer);
+    // FollowClock: receives the mix as it is made, interleaved stereo frames at the output rate.
+    void setMixSink(std::function<void(const qint16* frames, int count)> sink);
 
     void loadLibrary(const QString& programFolder, const QString& showFolder) override;
     void stopLibrary() override;

@@ -2,6 +2,7 @@
 
 #include "gfx/Geometry.h"
 #include "gfx/Hatch.h"
+#include "platform/RegularFile.h"
 #include "platform/image/Decoders.h"
 #include "platform/image/PictureLimit.h"
 #include "render/Colors.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace lumi::render {
@@ -36,9 +39,10 @@ QImage readTexture(const QString& storedPath) {
     const QString path = show::findFileIgnoringCase(storedPath);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RenderError(QStringLiteral("Cannot open texture \"%1\": %2").arg(path, file.errorString()));
+    QFile file;
+    if (!platform::openRegularFile(file, path))
+        throw RenderError(QStringLiteral("Cannot open texture \"%1\": %2")
+                              .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     const auto decoded = platform::image::decodeWithQt(file.read(platform::image::pictureLimitBytes()), "BMP");
     if (!decoded.ok())
         throw RenderError(QStringLiteral("The texture \"%1\" is not a valid bitmap: %2").arg(path, decoded.error));

@@ -39,7 +39,6 @@ bool isPcx(const QByteArray& b) {
     return b.size() >= 128 && byteAt(b, 0) == 0x0A && (version <= 5 && version != 1) && byteAt(b, 2) <= 1;
 }
 bool isSgi(const QByteArray& b) { return b.size() >= 512 && be16(b, 0) == 474; }
-bool isPhotoshop(const QByteArray& b) { return startsWith(b, "8BPS"); }
 bool isPortableMap(const QByteArray& b) {
     return b.size() >= 3 && b[0] == 'P' && b[1] >= '1' && b[1] <= '6' &&
            (b[2] == ' ' || b[2] == '\n' || b[2] == '\r' || b[2] == '\t');
@@ -53,7 +52,7 @@ Decoded readEps(const QByteArray& b, const QString&) { return platform::image::d
 Decoded readPcx(const QByteArray& b, const QString&) { return decodeWithFfmpeg(b, FfmpegImage::Pcx); }
 Decoded readRla(const QByteArray& b, const QString&) { return platform::image::decodeRla(b); }
 Decoded readSgi(const QByteArray& b, const QString&) { return decodeWithFfmpeg(b, FfmpegImage::Sgi); }
-Decoded readPhotoshop(const QByteArray& b, const QString&) { return decodeWithFfmpeg(b, FfmpegImage::Photoshop); }
+Decoded readPhotoshop(const QByteArray& b, const QString&) { return platform::image::decodePhotoshop(b); }
 Decoded readPortableMap(const QByteArray& b, const QString&) { return decodeWithFfmpeg(b, FfmpegImage::Pnm); }
 Decoded readAnimator(const QByteArray& b, const QString&) { return platform::image::decodeAnimatorCel(b); }
 Decoded readPhotoCd(const QByteArray& b, const QString&) { return platform::image::decodePhotoCd(b); }
@@ -71,7 +70,7 @@ const std::array<ContentReader, 14> Readers{{
     {"ZSoft PCX", isPcx, readPcx},
     {"Wavefront RLA", own::isRla, readRla},
     {"SGI image", isSgi, readSgi},
-    {"Adobe Photoshop", isPhotoshop, readPhotoshop},
+    {"Adobe Photoshop", own::isPhotoshop, readPhotoshop},
     {"portable map", isPortableMap, readPortableMap},
     {"Autodesk Animator", own::isAnimatorCel, readAnimator},
     {"Kodak Photo CD", own::isPhotoCd, readPhotoCd},

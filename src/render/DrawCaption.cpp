@@ -58,7 +58,7 @@ Layout layOut(const QString& text, const QFont& font, int width, bool singleLine
         QString lineText = layout.text().mid(line.textStart(), line.textLength());
         while (!lineText.isEmpty() && (lineText.back().isSpace() || lineText.back() == QChar::LineSeparator))
             lineText.chop(1);
-        const int lineWidth = metrics.horizontalAdvance(lineText);
+        const int lineWidth = TextWidth(lineText, font);
         int x = 0;
         if (alignment == 1)
             x = (width - lineWidth) / 2;
@@ -73,7 +73,7 @@ Layout layOut(const QString& text, const QFont& font, int width, bool singleLine
 }
 
 // Widths of the runs ending at each space or carriage return of the text with a space appended.
-int widestRun(const QString& text, const QFontMetrics& metrics, bool singleLine) {
+int widestRun(const QString& text, const QFont& font, bool singleLine) {
     const QString scanned = text + u' ';
     int widest = 0;
     qsizetype start = 0;
@@ -83,7 +83,7 @@ int widestRun(const QString& text, const QFontMetrics& metrics, bool singleLine)
         QString run = scanned.mid(start, i - start);
         run.remove(u'\r');
         run.remove(u'\n');
-        widest = std::max(widest, metrics.horizontalAdvance(run));
+        widest = std::max(widest, TextWidth(run, font));
         if (!singleLine)
             start = i + 1;
     }
@@ -115,16 +115,33 @@ QFont captionFont(const show::TFont& font, long double scale) {
     return f;
 }
 
+int TextWidth(const QString& text, const QFont& font) {
+    // Measured by the engine that breaks the lines, so that text measured at w fits on one line in w
+    // (the font metrics' advances ignore the kerning and shaping the layout applies).
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    qreal width = 0;
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+        width = line.naturalTextWidth();
+    }
+    layout.endLayout();
+    return int(std::ceil(width));
+}
+
 int NaturalWidth(const show::TSlideCaption& caption, const QString& text, const QFont& font) {
-    const QFontMetrics metrics(font);
     QString oneLine = text;
     oneLine.remove(u'\r');
     oneLine.remove(u'\n');
-    const int textWidth = metrics.horizontalAdvance(oneLine);
+    const int textWidth = TextWidth(oneLine, font);
     if (textWidth < caption.Width || caption.SingleLine)
         return textWidth;
     // Less than one "W" too wide: keep it on one line.
-    if (metrics.horizontalAdvance(u'W') > textWidth - caption.Width)
+    if (TextWidth(QStringLiteral("W"), font) > textWidth - caption.Width)
         return textWidth;
     return caption.Width;
 }
@@ -137,9 +154,8 @@ show::TRectI DrawCaption(const show::TSlideCaption& caption, const show::TSlide&
     const FieldContext context = how.fields ? *how.fields : FieldContext::current();
     const QString text = ExpandFields(raw, slide, slideNumber, context);
     const QFont font = captionFont(caption.Font, how.fontScale);
-    const QFontMetrics metrics(font);
 
-    const int bw = std::max(NaturalWidth(caption, text, font), widestRun(text, metrics, caption.SingleLine));
+    const int bw = std::max(NaturalWidth(caption, text, font), widestRun(text, font, caption.SingleLine));
     const int p = caption.BorderWidth >= 1 ? caption.BorderWidth / 2 + 2 : 0;
     const Layout layout = layOut(text, font, bw, caption.SingleLine, caption.Alignment);
     const int th = layout.height;

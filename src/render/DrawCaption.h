@@ -13,6 +13,9 @@ namespace lumi::render {
 // The caption's font at `scale` times its design pixel height (the output's vertical factor).
 QFont captionFont(const show::TFont& font, long double scale = 1.0L);
 
+// The width of `text` on one line, as the caption's line breaking measures it.
+int TextWidth(const QString& text, const QFont& font);
+
 // The starting box width for `text`.
 int NaturalWidth(const show::TSlideCaption& caption, const QString& text, const QFont& font);
 

@@ -1,5 +1,6 @@
 #include "render/LoadPicture.h"
 
+#include "platform/RegularFile.h"
 #include "platform/image/OwnReaders.h"
 #include "platform/image/PictureLimit.h"
 #include "platform/video/VideoThumbnail.h"
@@ -9,6 +10,8 @@
 
 #include <QFile>
 #include <QPainter>
+#include <cerrno>
+#include <cstring>
 
 namespace lumi::render {
 
@@ -122,10 +125,11 @@ LoadResult LoadPictureFromFile(const QString& fileName, QImage& picture, QString
     QByteArray bytes;
     // A video is opened by its name; its bytes are not needed here.
     if (match.kind != pkAvi) {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        if (!platform::openRegularFile(file, fileName)) {
             if (message)
-                *message = QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString());
+                *message = QStringLiteral("Cannot open file \"%1\". %2")
+                               .arg(fileName, QString::fromLocal8Bit(std::strerror(errno)));
             return lrFailed;
         }
         if (file.size() > MaxPictureFileBytes) {

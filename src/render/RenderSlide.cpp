@@ -7,10 +7,15 @@ namespace lumi::render {
 QImage RenderSlide(show::TSlideShow& show, int index, QSize size, const FieldContext* fields) {
     if (index < 0 || index >= show.count() || size.isEmpty())
         return {};
-    // Overlay slides leave what was on the screen around their picture: start from the first
-    // slide before them that is not one.
+    // Overlay slides and slides that float in leave what was on the screen around their picture:
+    // start from the first slide before them that is neither.
+    const auto showsThrough = [&](int i) {
+        show::TSlide working(&show); // the style sheet may give the slide its transition
+        working.PrepareForDisplay(*show.slide(i), *show.StyleSheet);
+        return working.Overlay || working.Transition.TransitionType() == show::ttFloat;
+    };
     int first = index;
-    while (first > 0 && show.slide(first)->Overlay)
+    while (first > 0 && showsThrough(first))
         --first;
     QImage bitmap(size, QImage::Format_RGB32);
     bitmap.fill(Qt::black);

@@ -9,8 +9,8 @@
 namespace lumi::render {
 
 // Slide `index` (0-based, show order) composed with all flags onto a black `size` bitmap; an Overlay
-// slide is composed over the slide before it (composed the same way). Null for an index out of range.
-// The bitmap may be larger than `size` for a pan. Raises RenderError as Compose does.
+// slide or one that floats in is composed over the slide before it (composed the same way). Null for an index
+// out of range. The bitmap may be larger than `size` for a pan. Raises RenderError as Compose does.
 QImage RenderSlide(show::TSlideShow& show, int index, QSize size, const FieldContext* fields = nullptr);
 
 } // namespace lumi::render

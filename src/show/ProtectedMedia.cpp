@@ -1,5 +1,7 @@
 #include "show/ProtectedMedia.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <cstring>
 
@@ -24,8 +26,8 @@ bool isMarked(const char* first14) {
 
 bool restorePicture(const QString& path, QByteArray& out) {
     out.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!platform::openRegularFile(file, path))
         return false;
     char head[MarkerSize + 1];
     if (!readMarkerField(file, head))
@@ -49,8 +51,8 @@ bool restorePicture(const QString& path, QByteArray& out) {
 }
 
 std::optional<SoundRange> soundRange(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!platform::openRegularFile(file, path))
         return std::nullopt;
     char head[MarkerSize + 1];
     if (!readMarkerField(file, head))

@@ -1,11 +1,13 @@
 // Reading a show file of any release into the model.
 #include "platform/Display.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "show/ShowStream.h"
 #include "show/SlideShow.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstring>
 
 namespace lumi::show {
@@ -123,9 +125,11 @@ bool TSlideShow::LoadFromFile(const QString& path) {
                             QStringLiteral("Slide Show file ") + path + QStringLiteral(" cannot be found."));
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ShowReadError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()).toStdString());
+    QFile file;
+    if (!platform::openRegularFile(file, path))
+        throw ShowReadError(QStringLiteral("Cannot open file \"%1\". %2")
+                                .arg(path, QString::fromLocal8Bit(std::strerror(errno)))
+                                .toStdString());
     // The file is read front to back once: map it rather than copy it.
     if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
         const bool loaded = LoadFromData(path, QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size()));

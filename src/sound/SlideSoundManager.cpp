@@ -5,6 +5,7 @@
 #include "show/StyleSheet.h"
 #include "show/TransitionCatalogue.h"
 #include "sound/SoundSystem.h"
+#include "sound/SoundThreads.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,15 +21,16 @@ constexpr int FadeDownStartVolume = 255;
 constexpr int PlayStartBufferMs = 800;
 // What the rebuilding assumes for a slide that waits for the viewer.
 constexpr int AssumedViewerWaitMs = 5000;
-
-TSound*& slotOf(int role) { return role == 0 ? CurrentForeSound : CurrentBackSound; }
 } // namespace
 
 bool soundMayLoop(int role, TSlideDurationType duration) {
     return !(role == 0 && duration == sdForeSoundEnded) && !(role == 1 && duration == sdBackSoundEnded);
 }
 
-SlideSoundManager::~SlideSoundManager() { StopSounds(); }
+SlideSoundManager::~SlideSoundManager() {
+    StopSounds();
+    m_retired.clear();
+}
 
 bool SlideSoundManager::startLibrary() {
     if (LoadSoundLibrary())
@@ -36,7 +38,11 @@ bool SlideSoundManager::startLibrary() {
     return SoundStarted();
 }
 
-void SlideSoundManager::stopLibrary() { StopSoundLibrary(); }
+void SlideSoundManager::stopLibrary() {
+    StopSounds();
+    m_retired.clear();
+    StopSoundLibrary();
+}
 
 void SlideSoundManager::trace(const TSound& sound, const char* op, int from, int volume) {
     if (m_hooks.trace)
@@ -61,35 +67,47 @@ QString SlideSoundManager::soundFile(const TSlideSound& sound) {
     return findFileIgnoringCase(stored);
 }
 
-TSound* SlideSoundManager::makeSound(const QString& file, int role) {
-    auto* sound = new TSound(file, quint8(role));
+SlideSoundManager::Slot SlideSoundManager::makeSound(const QString& file, int role) {
+    auto sound = std::make_unique<TSound>(file, quint8(role));
     sound->OnEnd = [this](TSound& s) { SoundEnded(s); };
     return sound;
 }
 
+void SlideSoundManager::retire(Slot& slot) {
+    if (!slot)
+        return;
+    m_retired.push_back(std::move(slot));
+    if (m_retired.size() == 1) {
+        std::weak_ptr<int> alive = m_alive;
+        postToMain([this, alive] {
+            if (!alive.expired())
+                m_retired.clear();
+        });
+    }
+}
+
 bool SlideSoundManager::ManageSound(TSlide& slide, bool paused, bool foreground, bool background) {
-    bool result = foreground ? manageChannel(CurrentForeSound, slide.ForeSound, slide, paused) : true;
+    bool result = foreground ? manageChannel(m_current[0], slide.ForeSound, slide, paused) : true;
     // A foreground sound that fails leaves the background alone.
     if (background && result)
-        result = manageChannel(CurrentBackSound, slide.BackSound, slide, paused);
+        result = manageChannel(m_current[1], slide.BackSound, slide, paused);
     return result;
 }
 
-bool SlideSoundManager::manageChannel(TSound*& current, const TSlideSound& settings, const TSlide& slide, bool paused) {
+bool SlideSoundManager::manageChannel(Slot& current, const TSlideSound& settings, const TSlide& slide,
+                                      bool paused) {
     const int role = settings.SoundRole;
     const bool mayLoop = soundMayLoop(role, slide.Duration);
     bool result = true;
     if (settings.Play_Sound) {
-        if (TSound* old = current) {
+        if (TSound* old = current.get()) {
             trace(*old, "stop", old->GetPosition(), old->GetVolume());
-            old->Stop(false); // reports to SoundEnded, which empties the slot and releases it
-            if (current == old) {
-                delete old; // it had no end handler
-                current = nullptr;
-            }
+            old->Stop(false); // reports to SoundEnded, which empties the slot
+            if (current.get() == old)
+                retire(current); // it had no end handler
         }
-        TSound* sound = makeSound(soundFile(settings), role);
-        current = sound;
+        current = makeSound(soundFile(settings), role);
+        TSound* sound = current.get();
         sound->SetLoop(settings.Loop && mayLoop);
         const int initial = settings.FadeOption == foFadeUp     ? FadeUpStartVolume
                             : settings.FadeOption == foFadeDown ? FadeDownStartVolume
@@ -97,17 +115,15 @@ bool SlideSoundManager::manageChannel(TSound*& current, const TSlideSound& setti
         result = sound->Play(initial, settings.StartPoint, settings.StopPoint, paused);
         if (result) {
             trace(*sound, "play", settings.StartPoint, initial);
-        } else {
-            if (current == sound)
-                current = nullptr;
-            delete sound; // a release it may have posted (volume 0 ends it at once) is dropped
+        } else if (current.get() == sound) {
+            retire(current);
         }
     } else if (current) {
         // A carried-over sound may stop looping here, never start.
         current->SetLoop(current->Looping && settings.Loop && mayLoop);
     }
     if (current && !paused) {
-        TSound* sound = current;
+        TSound* sound = current.get();
         if (settings.FadeOption == foFadeUp || settings.FadeOption == foFadeDown) {
             trace(*sound, "fade", sound->GetPosition(), settings.Volume);
             if (settings.FadeOption == foFadeUp)
@@ -128,10 +144,9 @@ void SlideSoundManager::SoundEnded(TSound& sound) {
     const int role = sound.SoundRole;
     if (m_hooks.soundEnded)
         m_hooks.soundEnded(role);
-    TSound*& slot = slotOf(role);
-    if (slot == &sound)
-        slot = nullptr;
-    sound.Release();
+    Slot& slot = m_current[role == 0 ? 0 : 1];
+    if (slot.get() == &sound)
+        retire(slot);
 }
 
 void SlideSoundManager::SyncReached(TSound& sound) {
@@ -141,30 +156,28 @@ void SlideSoundManager::SyncReached(TSound& sound) {
 }
 
 void SlideSoundManager::StopSounds() {
-    for (TSound** slot : {&CurrentForeSound, &CurrentBackSound}) {
-        if (TSound* sound = *slot) {
-            *slot = nullptr;
+    for (Slot& slot : m_current) {
+        if (TSound* sound = slot.get()) {
             if (sound->isPlaying())
                 trace(*sound, "stop", sound->GetPosition(), sound->GetVolume());
-            delete sound;
+            sound->Stop(true);
+            retire(slot);
         }
     }
 }
 
-bool SlideSoundManager::hasCurrent(int role) const { return slotOf(role) != nullptr; }
-
 void SlideSoundManager::reportEnd(int role) {
-    if (TSound* sound = slotOf(role))
+    if (TSound* sound = current(role))
         sound->OnEnd = [this](TSound& s) { SoundEnded(s); };
 }
 
 void SlideSoundManager::setSyncPoint(int role, int ms) {
-    if (TSound* sound = slotOf(role))
+    if (TSound* sound = current(role))
         sound->SetSyncPoint(ms, [this](TSound& s) { SyncReached(s); });
 }
 
 void SlideSoundManager::disconnectReports() {
-    for (TSound* sound : {CurrentForeSound, CurrentBackSound}) {
+    for (Slot& sound : m_current) {
         if (sound) {
             sound->OnEnd = nullptr;
             sound->SetSyncPoint(0, nullptr);
@@ -173,13 +186,13 @@ void SlideSoundManager::disconnectReports() {
 }
 
 void SlideSoundManager::pauseAll() {
-    for (TSound* sound : {CurrentForeSound, CurrentBackSound})
+    for (Slot& sound : m_current)
         if (sound)
             sound->Pause();
 }
 
 void SlideSoundManager::resumeAll() {
-    for (TSound* sound : {CurrentForeSound, CurrentBackSound})
+    for (Slot& sound : m_current)
         if (sound)
             sound->Resume();
 }
@@ -277,17 +290,14 @@ void SlideSoundManager::SyncSoundsTo(TSlideShow& show, int target) {
         Track& track = tracks[role];
         if (track.position < 0 || !track.candidate)
             continue;
-        TSound* sound = track.candidate.release();
+        Slot& slot = m_current[role];
+        slot = std::move(track.candidate);
+        TSound* sound = slot.get();
         sound->OnEnd = [this](TSound& s) { SoundEnded(s); };
-        TSound*& slot = slotOf(role);
-        slot = sound;
-        if (sound->Play(track.volume, int(track.position), track.stopPoint, false)) {
+        if (sound->Play(track.volume, int(track.position), track.stopPoint, false))
             trace(*sound, "play", int(track.position), track.volume);
-        } else {
-            if (slot == sound)
-                slot = nullptr;
-            delete sound;
-        }
+        else if (slot.get() == sound)
+            retire(slot);
     }
 }
 

@@ -2,13 +2,15 @@
 // The slide sounds of a play: what a slide does to the current foreground and background sounds, the
 // reports that move the show on when a sound ends or reaches its sync point, and the rebuilding of
 // the sounds when play starts at, or jumps to, a slide in the middle of the show. Main thread only.
-// The player owns one and tells it what to do; the sounds live in CurrentForeSound/CurrentBackSound.
+// The player owns one and tells it what to do; it owns the current foreground and background sounds.
 #include "show/Slide.h"
 #include "show/SlideShow.h"
 #include "sound/Sound.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace lumi::sound {
 
@@ -53,7 +55,9 @@ public:
     void StopSounds();
     void SyncSoundsTo(show::TSlideShow& show, int index);
 
-    bool hasCurrent(int role) const;
+    bool hasCurrent(int role) const { return current(role) != nullptr; }
+    // The current sound of `role` (0 foreground, 1 background); null when there is none.
+    TSound* current(int role) const { return m_current[role == 0 ? 0 : 1].get(); }
     // The duration rules: report the end of the current sound of `role` / its reaching `ms`.
     void reportEnd(int role);
     void setSyncPoint(int role, int ms);
@@ -66,11 +70,20 @@ public:
     QString soundFile(const show::TSlideSound& sound);
 
 private:
-    bool manageChannel(TSound*& current, const show::TSlideSound& settings, const show::TSlide& slide, bool paused);
-    TSound* makeSound(const QString& file, int role);
+    using Slot = std::unique_ptr<TSound>;
+    bool manageChannel(Slot& current, const show::TSlideSound& settings, const show::TSlide& slide,
+                       bool paused);
+    Slot makeSound(const QString& file, int role);
+    // Empties the slot. The sound is freed later on the main thread: it may be the one reporting its
+    // own end further up the stack.
+    void retire(Slot& slot);
     void trace(const TSound& sound, const char* op, int from, int volume);
 
     Hooks m_hooks;
+    Slot m_current[2];
+    std::vector<Slot> m_retired;
+    // Queued clean-ups hold a weak reference: a manager destroyed meanwhile drops them.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // The sound whose end ends the slide never loops.

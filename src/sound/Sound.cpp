@@ -53,10 +53,6 @@ struct TSound::Shared {
     }
 };
 
-struct TSound::Worker {
-    std::atomic<bool> cancelled{false};
-};
-
 TSound::TSound(const QString& fileName, quint8 role)
     : FileName(fileName), SoundRole(role), m_shared(std::make_shared<Shared>()) {}
 
@@ -141,8 +137,8 @@ bool TSound::Play(int volume, int startMs, int stopMs, bool startPaused) {
     if (stopMs > startMs && stopMs < EndPosition)
         EndPosition = stopMs;
     if (playing) {
-        cancel(m_end);
-        m_end = startWatcher(EndPosition, &TSound::endReached);
+        m_end.reset();
+        m_end = startWatcher(EndPosition, &TSound::m_end, &TSound::endReached);
     }
     return playing;
 }
@@ -159,18 +155,10 @@ void TSound::Resume() {
         soundLibrary().setPaused(m_shared->channel, false);
 }
 
-void TSound::cancel(std::shared_ptr<Worker>& worker) {
-    if (!worker)
-        return;
-    worker->cancelled = true;
-    worker.reset();
-    platform::clock().wakeAll();
-}
-
 void TSound::stopChannel() {
-    cancel(m_end);
-    cancel(m_sync);
-    cancel(m_fade);
+    m_end.reset();
+    m_sync.reset();
+    m_fade.reset();
     std::lock_guard lock(m_shared->mutex);
     if (m_shared->playing) {
         soundLibrary().streamStop(m_shared->stream);
@@ -204,14 +192,6 @@ void TSound::deliverEnd() {
         handler(*this);
 }
 
-void TSound::Release() {
-    std::weak_ptr<int> alive = m_alive;
-    postToMain([this, alive] {
-        if (!alive.expired())
-            delete this;
-    });
-}
-
 void TSound::applyVolume(int volume) {
     m_shared->setLibraryVolume(volume);
     // A sound set to volume 0 ends and fires OnEnd.
@@ -243,33 +223,19 @@ void TSound::FadeUp(int durationMs, int targetVolume) { startFade(durationMs, ta
 void TSound::FadeDown(int durationMs, int targetVolume) { startFade(durationMs, targetVolume); }
 
 void TSound::startFade(int durationMs, int targetVolume) {
-    cancel(m_fade);
+    m_fade.reset();
     targetVolume = std::clamp(targetVolume, 0, 255);
     const FadePlan plan = planFade(GetVolume(), targetVolume, durationMs);
-    auto worker = std::make_shared<Worker>();
-    m_fade = worker;
-    std::weak_ptr<int> alive = m_alive;
     std::shared_ptr<Shared> shared = m_shared;
-    // Volume 0 stops the sound, which only the main thread does; other steps go straight to the library.
-    auto apply = [this, alive, worker, shared](int volume) {
-        if (volume > 0)
-            return shared->setLibraryVolume(volume);
-        runOnMainAndWait([&] {
-            if (!alive.expired() && !worker->cancelled)
-                applyVolume(0);
-        });
-        return true;
-    };
     // Steps fall on the fade's own beat, not on the moment the previous step happened to finish.
     const qint64 begun = nowUs();
-    startSoundThread([this, alive, worker, shared, plan, targetVolume, apply, begun] {
-        qint64 nextStepUs = begun;
-        if (plan.steps == 0) {
-            if (!worker->cancelled)
-                apply(targetVolume);
-        } else {
-            bool finished = false;
-            while (!finished && !worker->cancelled) {
+    m_fade = std::make_unique<SoundWorker>(
+        [this, shared, plan, targetVolume, begun](const std::atomic<bool>& stop, quint64 id) {
+            qint64 nextStepUs = begun;
+            bool finished = plan.steps == 0;
+            if (finished)
+                shared->setLibraryVolume(targetVolume);
+            while (!finished && !stop) {
                 const std::optional<int> current = shared->volume();
                 int next = targetVolume;
                 if (current) {
@@ -278,70 +244,64 @@ void TSound::startFade(int durationMs, int targetVolume) {
                         next = targetVolume;
                 }
                 finished = next == targetVolume || !current;
-                if (worker->cancelled)
-                    break;
-                if (!apply(next))
+                // Volume 0 silences the channel here; the main thread stops the sound when told the fade
+                // ended.
+                if (!shared->setLibraryVolume(next))
                     finished = true;
                 if (!finished) {
                     nextStepUs += qint64(plan.intervalMs) * 1000;
-                    platform::clock().waitUntilOrStopped(nextStepUs, worker->cancelled);
+                    platform::clock().waitUntil(nextStepUs, stop);
                 }
             }
-        }
-        if (worker->cancelled)
-            return;
-        postToMain([this, alive, worker] {
-            if (!alive.expired() && !worker->cancelled)
-                fadeEnded(worker);
+            if (!stop)
+                postReached(&TSound::m_fade, id, &TSound::fadeEnded);
         });
-    });
 }
 
-std::shared_ptr<TSound::Worker> TSound::startWatcher(int targetMs, void (TSound::*reached)(const std::shared_ptr<Worker>&)) {
-    auto worker = std::make_shared<Worker>();
-    std::weak_ptr<int> alive = m_alive;
+TSound::Worker TSound::startWatcher(int targetMs, Worker TSound::*slot, void (TSound::*reached)()) {
     std::shared_ptr<Shared> shared = m_shared;
-    startSoundThread([this, alive, worker, shared, targetMs, reached] {
-        bool done = false;
-        while (!done && !worker->cancelled) {
-            const int position = shared->position();
-            const qint64 remaining = position < 0 ? 0 : qint64(targetMs) - position;
-            if (remaining <= 0)
-                break;
-            const qint64 wait = std::min<qint64>(remaining, WatchPollMs);
-            done = remaining <= WatchPollMs;
-            platform::clock().waitUntilOrStopped(nowUs() + wait * 1000, worker->cancelled);
-        }
-        if (worker->cancelled)
-            return;
-        postToMain([this, alive, worker, reached] {
-            if (!alive.expired() && !worker->cancelled)
-                (this->*reached)(worker);
+    return std::make_unique<SoundWorker>(
+        [this, shared, targetMs, slot, reached](const std::atomic<bool>& stop, quint64 id) {
+            bool done = false;
+            while (!done && !stop) {
+                const int position = shared->position();
+                const qint64 remaining = position < 0 ? 0 : qint64(targetMs) - position;
+                if (remaining <= 0)
+                    break;
+                const qint64 wait = std::min<qint64>(remaining, WatchPollMs);
+                done = remaining <= WatchPollMs;
+                platform::clock().waitUntil(nowUs() + wait * 1000, stop);
+            }
+            if (!stop)
+                postReached(slot, id, reached);
         });
-    });
-    return worker;
 }
 
-void TSound::fadeEnded(const std::shared_ptr<Worker>& worker) {
-    if (m_fade == worker)
-        m_fade.reset();
+void TSound::postReached(Worker TSound::*slot, quint64 workerId, void (TSound::*reached)()) {
+    std::weak_ptr<int> alive = m_alive;
+    postToMain([this, alive, slot, workerId, reached] {
+        if (!alive.expired() && (this->*slot) && (this->*slot)->id() == workerId)
+            (this->*reached)();
+    });
+}
+
+void TSound::fadeEnded() {
+    m_fade.reset();
     if (GetVolume() == 0) {
         SetLoop(false);
         Stop(false);
     }
 }
 
-void TSound::endReached(const std::shared_ptr<Worker>& worker) {
-    if (m_end == worker)
-        m_end.reset();
+void TSound::endReached() {
+    m_end.reset();
     // A looping sound keeps playing and is not watched again.
     if (!Looping)
         Stop(false);
 }
 
-void TSound::syncReached(const std::shared_ptr<Worker>& worker) {
-    if (m_sync == worker)
-        m_sync.reset();
+void TSound::syncReached() {
+    m_sync.reset();
     std::weak_ptr<int> alive = m_alive;
     postToMain([this, alive] {
         if (!alive.expired() && OnSync)
@@ -350,11 +310,11 @@ void TSound::syncReached(const std::shared_ptr<Worker>& worker) {
 }
 
 int TSound::SetSyncPoint(int positionMs, Handler handler) {
-    cancel(m_sync);
+    m_sync.reset();
     OnSync = std::move(handler);
     if (!OnSync)
         return 0;
-    m_sync = startWatcher(positionMs, &TSound::syncReached);
+    m_sync = startWatcher(positionMs, &TSound::m_sync, &TSound::syncReached);
     const int position = GetPosition();
     return position < StartPoint ? positionMs - StartPoint : positionMs - position;
 }

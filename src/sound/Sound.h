@@ -3,6 +3,7 @@
 // thread when it ends or reaches a sync point. All public operations run on the main thread; the fade
 // and the two position watchers run on worker threads that wait on the shared clock.
 #include "platform/audio/SoundLibrary.h"
+#include "sound/SoundThreads.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -27,8 +28,6 @@ public:
     void Pause();
     void Resume();
     void Stop(bool quiet);
-    // Destroys the sound later on the main thread (so an OnEnd handler may dispose of its caller).
-    void Release();
     void SetVolume(int volume);
     int GetVolume();
     int GetPosition();
@@ -51,25 +50,27 @@ public:
     Handler OnSync; // kept after firing
 
     struct Shared;
-    struct Worker;
 
 private:
+    using Worker = std::unique_ptr<SoundWorker>;
     void stopChannel();
     void applyVolume(int volume);
     void deliverEnd();
-    void cancel(std::shared_ptr<Worker>& worker);
     void startFade(int durationMs, int targetVolume);
-    std::shared_ptr<Worker> startWatcher(int targetMs, void (TSound::*reached)(const std::shared_ptr<Worker>&));
-    void fadeEnded(const std::shared_ptr<Worker>& worker);
-    void endReached(const std::shared_ptr<Worker>& worker);
-    void syncReached(const std::shared_ptr<Worker>& worker);
+    Worker startWatcher(int targetMs, Worker TSound::*slot, void (TSound::*reached)());
+    // Runs `reached` on the main thread unless the sound is gone or `slot` holds another worker by then.
+    void postReached(Worker TSound::*slot, quint64 workerId, void (TSound::*reached)());
+    void fadeEnded();
+    void endReached();
+    void syncReached();
 
     // Stream, channel, playing flag and last volume: read by the workers, so behind a lock.
     std::shared_ptr<Shared> m_shared;
-    // Main thread only.
-    std::shared_ptr<Worker> m_fade;
-    std::shared_ptr<Worker> m_end;
-    std::shared_ptr<Worker> m_sync;
+    // Main thread only. Each worker is joined when it is replaced or the sound stops; a worker that
+    // has reported stays until then.
+    Worker m_fade;
+    Worker m_end;
+    Worker m_sync;
     // Queued notifications hold a weak reference: a sound destroyed meanwhile drops them.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -4,9 +4,6 @@
 
 namespace lumi::sound {
 
-TSound* CurrentForeSound = nullptr;
-TSound* CurrentBackSound = nullptr;
-
 namespace {
 bool g_loaded = false;
 bool g_started = false;
@@ -27,16 +24,16 @@ void StartSoundLibrary(int bufferMs) {
 }
 
 void StopSoundLibrary() {
-    delete CurrentForeSound;
-    delete CurrentBackSound;
     if (g_loaded)
         audio::soundLibrary().close();
     g_started = false;
-    CurrentForeSound = nullptr;
-    CurrentBackSound = nullptr;
 }
 
-void UnloadSoundLibrary() { g_loaded = false; }
+void UnloadSoundLibrary() {
+    StopSoundLibrary();
+    audio::releaseSoundLibrary();
+    g_loaded = false;
+}
 
 bool SoundLibraryLoaded() { return g_loaded; }
 

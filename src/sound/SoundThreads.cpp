@@ -3,8 +3,6 @@
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -14,6 +12,7 @@ namespace lumi::sound {
 namespace {
 std::atomic<int> g_live{0};
 std::atomic<int> g_pending{0};
+std::atomic<quint64> g_workers{0};
 
 // Counts a queued notification until it has run or was dropped.
 struct PendingMark {
@@ -23,11 +22,6 @@ struct PendingMark {
     PendingMark& operator=(const PendingMark&) = delete;
 };
 
-bool onMainThread() {
-    QCoreApplication* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
-}
-
 platform::VirtualClock* virtualClock() { return dynamic_cast<platform::VirtualClock*>(&platform::clock()); }
 
 void processMainEvents() {
@@ -36,12 +30,22 @@ void processMainEvents() {
 }
 } // namespace
 
-void startSoundThread(std::function<void()> work) {
+SoundWorker::SoundWorker(Work work) : m_id(++g_workers) {
     ++g_live;
-    std::thread([work = std::move(work)] {
-        work();
+    m_thread = std::thread([this, work = std::move(work)] {
+        work(m_stop, m_id);
         --g_live;
-    }).detach();
+    });
+}
+
+SoundWorker::~SoundWorker() { stop(); }
+
+void SoundWorker::stop() {
+    if (!m_thread.joinable())
+        return;
+    m_stop = true;
+    platform::clock().stopped();
+    m_thread.join();
 }
 
 void postToMain(std::function<void()> work) {
@@ -52,15 +56,6 @@ void postToMain(std::function<void()> work) {
     }
     auto mark = std::make_shared<PendingMark>();
     QMetaObject::invokeMethod(app, [work = std::move(work), mark] { work(); }, Qt::QueuedConnection);
-}
-
-void runOnMainAndWait(const std::function<void()>& work) {
-    if (onMainThread()) {
-        work();
-        return;
-    }
-    auto mark = std::make_shared<PendingMark>();
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&work, mark] { work(); }, Qt::BlockingQueuedConnection);
 }
 
 int liveSoundThreads() { return g_live; }
@@ -97,22 +92,6 @@ void runSoundThreadsUntil(qint64 us) {
     }
     clock->advanceTo(us);
     settleSoundThreads();
-}
-
-bool waitForSoundThreadsToEnd(int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (g_live > 0) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        platform::clock().wakeAll();
-        if (onMainThread())
-            processMainEvents();
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    if (onMainThread())
-        processMainEvents();
-    return true;
 }
 
 } // namespace lumi::sound

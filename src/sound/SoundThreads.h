@@ -3,17 +3,39 @@
 // Workers wait on the shared clock, so under a virtual clock a driver (a test, the headless player)
 // moves time and then lets the workers catch up before it looks at the result.
 #include <QtGlobal>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace lumi::sound {
 
-// Starts a detached worker thread; it is counted until `work` returns.
-void startSoundThread(std::function<void()> work);
+// One worker thread of a sound, owned by it: stopping or destroying the worker stops the thread and
+// joins it. `work` gets the stop flag and the worker's id; it runs until it returns or the flag is
+// set, waits only on the shared clock (with that flag) and hands results to the main thread with
+// postToMain, never waiting for it.
+class SoundWorker {
+public:
+    using Work = std::function<void(const std::atomic<bool>& stop, quint64 id)>;
+    explicit SoundWorker(Work work);
+    ~SoundWorker();
+    SoundWorker(const SoundWorker&) = delete;
+    SoundWorker& operator=(const SoundWorker&) = delete;
+
+    // Sets the stop flag, wakes the thread if it waits on the clock, and joins it.
+    void stop();
+    // Tells this worker's notifications apart from those of an earlier one of the same sound.
+    quint64 id() const { return m_id; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    quint64 m_id;
+    std::thread m_thread;
+};
+
 // Runs `work` later on the main thread (queued behind what is already waiting there).
 void postToMain(std::function<void()> work);
-// Runs `work` on the main thread and waits until it has run. On the main thread: runs it at once.
-void runOnMainAndWait(const std::function<void()>& work);
 
+// Worker threads whose work has not returned yet.
 int liveSoundThreads();
 
 // Virtual clock only: no notification waits for the main thread and every sound thread waits for a
@@ -25,7 +47,5 @@ void settleSoundThreads();
 // Main thread, virtual clock only: moves time to `us`, stopping at every moment a sound thread waits
 // for and settling there, so fades step and watchers fire at their exact times.
 void runSoundThreadsUntil(qint64 us);
-// Wakes the sound threads until all have ended (after their sounds were stopped); true when they did.
-bool waitForSoundThreadsToEnd(int timeoutMs = 5000);
 
 } // namespace lumi::sound

@@ -1,15 +1,21 @@
 #include "transitions/CreateEffect.h"
 
 #include "transitions/Blend.h"
+#include "transitions/Blocks.h"
 #include "transitions/Circle.h"
 #include "transitions/Diagonal.h"
 #include "transitions/Drip.h"
 #include "transitions/FlickerFree.h"
+#include "transitions/Float.h"
 #include "transitions/Fuse.h"
 #include "transitions/Interlaced.h"
+#include "transitions/Pan.h"
 #include "transitions/Push.h"
 #include "transitions/Radial.h"
+#include "transitions/Roll.h"
+#include "transitions/Slide.h"
 #include "transitions/Waterfall.h"
+#include "transitions/Wipe.h"
 #include "transitions/Zoom.h"
 #include "transitions/ZoomPreparation.h"
 
@@ -35,6 +41,18 @@ std::unique_ptr<TTransitionEffect> makeCut(const EffectContext&) { return std::m
 
 std::unique_ptr<TTransitionEffect> makeBlend(const EffectContext&) { return std::make_unique<TBlendTransition>(); }
 
+std::unique_ptr<TTransitionEffect> makeBlocks(const EffectContext& c) {
+    auto effect = std::make_unique<TBlockTransition>();
+    effect->setBlockHeight(c.settings.BlockHeight);
+    effect->setBlockWidth(c.settings.BlockWidth);
+    effect->Puzzle = c.settings.Puzzle;
+    effect->Reversed = c.settings.Reversed;
+    effect->Dual = c.settings.Dual;
+    effect->setStyle(c.row.style);
+    effect->setSubStyle(c.row.subStyle);
+    return effect;
+}
+
 // The masked shapes take the smoothing and the row's style; all but the interlaced lines the reversal.
 template <typename Effect, bool Reversible = true>
 std::unique_ptr<TTransitionEffect> makeShape(const EffectContext& c) {
@@ -47,7 +65,41 @@ std::unique_ptr<TTransitionEffect> makeShape(const EffectContext& c) {
     return effect;
 }
 
-// Drip and push take the same two settings.
+std::unique_ptr<TTransitionEffect> makeSlide(const EffectContext& c) {
+    auto effect = std::make_unique<TSlideTransition>();
+    effect->Reversed = c.settings.Reversed;
+    effect->setDirection(c.settings.Direction);
+    effect->ElasticSrc = c.settings.ElasticSrc;
+    effect->ElasticDst = c.settings.ElasticDst;
+    effect->SlideOut = c.settings.SlideOut;
+    return effect;
+}
+
+std::unique_ptr<TTransitionEffect> makeRoll(const EffectContext& c) {
+    auto effect = std::make_unique<TRollTransition>();
+    effect->setDirection(c.settings.Direction);
+    effect->setSize(c.settings.BandWidth);
+    effect->Use3D = c.settings.ThreeD;
+    effect->Unroll = c.settings.Unroll;
+    return effect;
+}
+
+std::unique_ptr<TTransitionEffect> makePan(const EffectContext& c) {
+    auto effect = std::make_unique<TPanTransition>(c.newBitmap);
+    effect->setDirection(c.settings.Direction);
+    effect->setStyle(c.row.style);
+    return effect;
+}
+
+std::unique_ptr<TTransitionEffect> makeFloat(const EffectContext& c) {
+    auto effect = std::make_unique<TFloatTransition>();
+    effect->setDirection(c.settings.Direction);
+    effect->region = c.settings.Region;
+    effect->setStyle(c.row.style);
+    return effect;
+}
+
+// Drip and push take the same two settings; the wipe its band besides.
 template <class Effect> std::unique_ptr<TTransitionEffect> makeReversedInDirection(const EffectContext& c) {
     auto effect = std::make_unique<Effect>();
     effect->Reversed = c.settings.Reversed;
@@ -68,6 +120,12 @@ std::unique_ptr<TTransitionEffect> makeWaterfall(const EffectContext& c) {
     return effect;
 }
 
+std::unique_ptr<TTransitionEffect> makeWipe(const EffectContext& c) {
+    auto effect = makeReversedInDirection<TWipeTransition>(c);
+    static_cast<TWipeTransition&>(*effect).BandWidth = c.settings.BandWidth;
+    return effect;
+}
+
 std::unique_ptr<TTransitionEffect> makeZoom(const EffectContext& c) {
     auto effect = std::make_unique<TZoomTransition>();
     prepareZoom(*effect, c.owner, c.slide, c.newBitmap);
@@ -77,7 +135,7 @@ std::unique_ptr<TTransitionEffect> makeZoom(const EffectContext& c) {
 // One maker per kind, in TTransitionType order. Kinds whose effect is not written yet run as the cut.
 constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttBlend, makeBlend},
-    {ttBlock, nullptr},
+    {ttBlock, makeBlocks},
     {ttCircle, makeShape<TCircleTransition>},
     {ttDiagonal, makeShape<TDiagonalTransition>},
     {ttDrip, makeReversedInDirection<TDripTransition>},
@@ -85,13 +143,13 @@ constexpr std::array<std::pair<TTransitionType, MakeEffect>, 17> kMakers{{
     {ttFuse, makeFuse},
     {ttPush, makeReversedInDirection<TPushTransition>},
     {ttRadial, makeShape<TRadialTransition>},
-    {ttSlide, nullptr},
-    {ttWipe, nullptr},
+    {ttSlide, makeSlide},
+    {ttWipe, makeWipe},
     {ttInterlaced, makeShape<TInterlacedTransition, false>},
-    {ttRoll, nullptr},
+    {ttRoll, makeRoll},
     {ttWaterfall, makeWaterfall},
-    {ttPan, nullptr},
-    {ttFloat, nullptr},
+    {ttPan, makePan},
+    {ttFloat, makeFloat},
     {ttZoom, makeZoom},
 }};
 

@@ -17,7 +17,6 @@ void HeadlessSurface::present(const QImage& frame, const QRect& rect) {
     if (!m_overlay || m_screen.size() != m_canvas.size())
         m_screen = m_canvas.copy();
     copyRect(frame, m_screen, rect);
-    ++m_frames;
     platform::Clock& clock = platform::clock();
     const qint64 now = clock.nowUs();
     if (m_sink)

@@ -25,7 +25,6 @@ public:
     // What the screen shows now: the canvas, or while the overlay is up the last presented frames.
     const QImage& screen() const { return m_overlay ? m_screen : m_canvas; }
     bool overlayUp() const { return m_overlay; }
-    int presentedFrames() const { return m_frames; }
     void setSink(FrameSink sink) { m_sink = std::move(sink); }
     void setFrameCostUs(qint64 us) { m_frameCostUs = us; }
     // Pretends another window lies over the control (the screen's pixels stay as presented).
@@ -37,7 +36,6 @@ private:
     qint64 m_frameCostUs;
     bool m_overlay = false;
     bool m_covered = false;
-    int m_frames = 0;
     FrameSink m_sink;
 };
 

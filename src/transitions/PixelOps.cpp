@@ -25,6 +25,13 @@ QImage newFrameImage(const QSize& size) {
     return image;
 }
 
+QImage copyOfFrame(const QImage& image) {
+    QImage copy = image.copy();
+    if (copy.isNull() && !image.isNull())
+        throw TransitionError("out of memory for a copy of a frame");
+    return copy;
+}
+
 QImage viewOf(QImage& image, const QRect& rect) {
     Q_ASSERT(image.rect().contains(rect) && image.format() == QImage::Format_RGB32);
     uchar* bits = image.bits() + qsizetype(rect.top()) * image.bytesPerLine() + qsizetype(rect.left()) * 4;
@@ -43,9 +50,14 @@ void copyRect(const QImage& from, const QRect& fromRect, QImage& to, const QPoin
     src = dst.translated(fromRect.topLeft() - at);
     if (dst.isEmpty())
         return;
+    // A picture that shares its pixels must copy them before it is written, and that copy can fail:
+    // make it here, so that a failure leaves `to` as it was (a failed detach would empty it).
+    if (!to.isDetached())
+        to = copyOfFrame(to);
+    uchar* const target = to.bits();
     const size_t bytes = size_t(dst.width()) * 4;
     for (int y = 0; y < dst.height(); ++y)
-        std::memcpy(to.scanLine(dst.top() + y) + size_t(dst.left()) * 4,
+        std::memcpy(target + qsizetype(dst.top() + y) * to.bytesPerLine() + size_t(dst.left()) * 4,
                     from.constScanLine(src.top() + y) + size_t(src.left()) * 4, bytes);
 }
 

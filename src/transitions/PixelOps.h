@@ -10,6 +10,8 @@ namespace lumi::transitions {
 
 // An RGB32 image of `size`, or TransitionError when it cannot be had (empty, too large, no memory).
 QImage newFrameImage(const QSize& size);
+// A deep copy of `image`, or TransitionError when memory for it cannot be had.
+QImage copyOfFrame(const QImage& image);
 // A view that shares `image`'s pixels at `rect` (inside the image): writes go to `image`. The image
 // must stay alive and unshared while the view is used.
 QImage viewOf(QImage& image, const QRect& rect);

@@ -2,8 +2,10 @@
 
 #include "transitions/CreateEffect.h"
 #include "transitions/FlickerFree.h"
+#include "transitions/Pan.h"
 #include "transitions/PixelOps.h"
 #include "transitions/Random.h"
+#include "transitions/TransitionError.h"
 
 #include <algorithm>
 
@@ -15,6 +17,24 @@ namespace {
 QImage& finalFrame() {
     static QImage image;
     return image;
+}
+QString& lastError() {
+    static QString text;
+    return text;
+}
+
+// Keeps the first error of the run; the run itself goes on as if nothing happened.
+void noteError(std::exception_ptr error) {
+    if (!lastError().isEmpty())
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& e) {
+        lastError() = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        lastError() = QStringLiteral("unknown error");
+    }
 }
 
 bool usableAtRandom(quint8 number) { return number < CatalogueSize && !TransitionCatalogue[number].neverRandom; }
@@ -36,6 +56,7 @@ QRect sourceRectangle(const QRect& rect, TTransitionType kind, TTEEffectDirectio
 } // namespace
 
 const QImage& FinalFrameBitmap() { return finalFrame(); }
+const QString& LastRunError() { return lastError(); }
 
 quint8 pickFromPool(const std::vector<quint8>& pool) {
     if (std::none_of(pool.begin(), pool.end(), usableAtRandom))
@@ -54,6 +75,7 @@ int RunTransition(TTransition& transition, const QImage& newBitmap, TransitionSu
 
 int RunTransitionWith(TTransition& transition, const QImage& newBitmap, TransitionSurface& control, TSlide* slide,
                       const AbortQuery& abortQuery, const std::vector<quint8>& pool, const EffectHook& onEffect) {
+    lastError().clear();
     // A zoom into the first slide has nothing to zoom from: nothing is drawn.
     if (slide && !slide->Predecessor() && transition.TransitionType() == ttZoom)
         return 0;
@@ -87,24 +109,29 @@ int RunTransitionWith(TTransition& transition, const QImage& newBitmap, Transiti
             onEffect(*effect);
     } catch (...) {
         // Without an effect the new picture still goes in place below.
+        noteError(std::current_exception());
         effect.reset();
     }
 
     const QRect client = canvas.rect();
     const bool wholeControl = !slide || slide->ScreenFocusRect.Right == 0 || kind == ttFloat;
     const QRect rect = wholeControl ? client : toQRect(slide->ScreenFocusRect);
+    // A pan runs over the whole control and keeps its drawing inside the transition rectangle.
     const QRect prepareRect = kind == ttPan ? client : rect;
+    if (auto* pan = dynamic_cast<TPanTransition*>(effect.get()))
+        pan->clipRect = rect;
 
     bool prepared = false;
     try {
         prepared = effect && effect->Prepare(control, prepareRect);
     } catch (...) {
+        noteError(std::current_exception());
         prepared = false;
     }
     try {
         const QRect source = sourceRectangle(rect, kind, direction, picture, client.size());
         copyRect(picture, source, control.canvas(), rect.topLeft());
-        finalFrame() = control.canvas().copy();
+        finalFrame() = copyOfFrame(control.canvas());
         if (prepared) {
             effect->OnFinalizeTransition = [](TTETransitionData& data) {
                 copyRect(*data.frameCanvas, QRect(0, 0, data.width, data.height), finalFrame(), QPoint(0, 0));
@@ -113,6 +140,7 @@ int RunTransitionWith(TTransition& transition, const QImage& newBitmap, Transiti
         }
     } catch (...) {
         // Nothing is reported to the viewer: the control shows what was copied into it.
+        noteError(std::current_exception());
     }
     if (effect) {
         effect->UnPrepare();

@@ -32,6 +32,9 @@ int RunTransitionWith(show::TTransition& transition, const QImage& newBitmap, Tr
 
 // A copy of the last run's final frame (the control's picture where the run drew nothing).
 const QImage& FinalFrameBitmap();
+// The first error the last run swallowed (running out of memory, an effect that could not start), or
+// empty. An effect with nothing to draw is no error.
+const QString& LastRunError();
 
 // The catalogue number a random transition (255) runs: drawn from the pool, never a never-random row.
 quint8 pickFromPool(const std::vector<quint8>& pool);

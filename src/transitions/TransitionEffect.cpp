@@ -71,16 +71,14 @@ bool TTransitionEffect::Prepare(TransitionSurface& control, const QRect& rect) {
         m_control = &control;
         m_rect = shown;
         // The screen copy: what the control shows before the caller changes it.
-        m_screen = canvas.convertToFormat(QImage::Format_RGB32).copy();
-        if (m_screen.isNull())
-            throw TransitionError("out of memory for the screen copy");
+        m_screen = copyOfFrame(canvas.convertToFormat(QImage::Format_RGB32));
         m_frameView = viewOf(m_screen, m_rect);
         control.beginOverlay();
         m_overlayUp = true;
         m_prepared = true;
         s_anyPrepared = true;
         if (m_enabled && NeedsSourceSnapshot())
-            m_source = m_frameView.copy();
+            m_source = copyOfFrame(m_frameView);
     } catch (...) {
         UnPrepare();
         throw;
@@ -111,7 +109,7 @@ void TTransitionEffect::UnPrepare() {
 
 QImage& TTransitionEffect::takeSourceFromScreen() {
     if (!m_source)
-        m_source = m_frameView.copy();
+        m_source = copyOfFrame(m_frameView);
     return *m_source;
 }
 

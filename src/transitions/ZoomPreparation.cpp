@@ -2,6 +2,7 @@
 
 #include "render/Compose.h"
 #include "show/SlideShow.h"
+#include "transitions/PixelOps.h"
 
 namespace lumi::transitions {
 
@@ -19,7 +20,7 @@ void prepareZoom(TZoomTransition& zoom, TTransition& owner, TSlide* slide, const
     {
         // Captions only: their areas go into the kept region, and the frame of the picture that is not
         // drawn lands in FrameLeft, FrameTop, FrameWidth and FrameHeight.
-        QImage scratch = newBitmap.copy();
+        QImage scratch = copyOfFrame(newBitmap);
         render::Compose(previous, scratch, render::cfCaptions, kept);
     }
     zoom.zoomWidth = slide->ZoomTarget;

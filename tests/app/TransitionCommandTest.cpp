@@ -92,4 +92,33 @@ TEST_F(TransitionCommand, ZoomTakesItsDataFromTheSettings) {
     EXPECT_TRUE(run.out.contains("units: 25\n")) << qPrintable(run.out); // the right margin: 40 - (5 + 10)
 }
 
+// The summary names what ran: the row --set chose over N, and the row drawn for a random transition.
+TEST_F(TransitionCommand, SummaryNamesTheRowThatRan) {
+    CommandRun run = lumi({"0", "--from", "a.png", "--to", "b.png", "--size", "40x30", "--ms", "200", "--set",
+                           "TransitionNumber=151", "-o", "chosen"});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.out.startsWith("effect: Wipe\nkind: ttWipe\n")) << qPrintable(run.out);
+    run = lumi({"255", "--from", "a.png", "--to", "b.png", "--size", "40x30", "--ms", "200", "--seed", "4", "-o",
+                "random"});
+    ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+    const QStringList lines = run.out.split(u'\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith("kind: tt")) << qPrintable(run.out);
+    EXPECT_NE(lines[0], "effect: none");
+}
+
+// A zoom without its detail presents no frame: the picture the run leaves on screen is written, and
+// the command says what happened.
+TEST_F(TransitionCommand, ARunWithoutFramesWritesTheFinalPictureAndSaysSo) {
+    const CommandRun run =
+        lumi({"170", "--from", "a.png", "--to", "b.png", "--size", "40x30", "-o", "nozoom"});
+    EXPECT_EQ(run.status, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.out.contains("frames: 0\n")) << qPrintable(run.out);
+    EXPECT_TRUE(run.err.contains("presented no frames")) << qPrintable(run.err);
+    EXPECT_EQ(QDir(m_dir.filePath("nozoom")).entryList(QDir::Files), QStringList{"final.png"});
+    const QImage final(m_dir.filePath("nozoom/final.png"));
+    ASSERT_EQ(final.size(), QSize(40, 30));
+    EXPECT_EQ(final.pixel(20, 15), qRgb(0, 0, 200));
+}
+
 } // namespace

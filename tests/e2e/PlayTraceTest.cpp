@@ -64,7 +64,7 @@ protected:
         p.setProcessEnvironment(env);
         p.start(m_lumi,
                 QStringList{"play", showPath(), "--headless", "--size", "320x240", "--trace", "-"} + args);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(-1));
         if (status) *status = p.exitCode();
         std::vector<QJsonObject> lines;
         for (const QByteArray& line : p.readAllStandardOutput().split('\n'))

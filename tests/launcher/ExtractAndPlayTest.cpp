@@ -3,6 +3,13 @@
 #include "launcher/WorkingFolder.h"
 
 #include <QFontDatabase>
+#include <QRandomGenerator>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <future>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace lumi::test {
@@ -148,6 +155,69 @@ TEST_F(LauncherTest, AnArchiveThatCannotBeWrittenIsFatal) {
     EXPECT_EQ(messages.messages[0].text, "Cannot create file " + workingFolder() + "/QMBZARC.ZIP");
 }
 
+// A disk that fills while the archive is copied out (here: a file-size limit) is the copy's failure; an
+// archive cut short must not be reported as an unreadable one later.
+TEST_F(LauncherTest, ADiskFullWhileCopyingTheArchiveIsReportedAsSuch) {
+    QByteArray noise(12 << 10, '\0');
+    QRandomGenerator random(14); // incompressible, so the archive stays larger than the limit below
+    for (char& c : noise)
+        c = char(random.generate());
+    const QString exe = path(QStringLiteral("Tour.exe"));
+    const QByteArray archive = zip({{"Tour.bld", showFile({"a.jpg"})}, {"noise.wav", noise}});
+    ASSERT_GT(archive.size(), 8192);
+    writeFile(exe, ourProgram(archive));
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const RunOutcome outcome = run(exe);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(outcome, RunOutcome::Fatal);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].caption, "Whoops!");
+    EXPECT_EQ(messages.messages[0].text, "Cannot create file " + workingFolder() + "/QMBZARC.ZIP");
+}
+
+// A run killed outright, or ended by a fatal error, leaves its folder; the next start removes such
+// folders of ours once no live run holds them, and nothing else.
+TEST_F(LauncherTest, StaleWorkingFoldersOfRunsThatAreGoneAreRemovedAtStart) {
+    const QString uid = QString::number(::getuid());
+    const auto folder = [&](const char* name) {
+        return tempRoot() + u'/' + QString::fromLatin1(name) + u'-' + uid;
+    };
+    for (const char* name : {"Killed", "Live", "Foreign"}) {
+        ASSERT_TRUE(QDir().mkpath(folder(name)));
+        writeFile(folder(name) + "/QMBZARC.ZIP", "partial archive");
+    }
+    writeFile(folder("Killed") + "/.lumi-owner", "");
+    writeFile(folder("Live") + "/.lumi-owner", "");
+    const int live = ::open(QFile::encodeName(folder("Live") + "/.lumi-owner").constData(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_SH), 0);
+
+    const QString exe = path(QStringLiteral("Tour.exe"));
+    writeFile(exe, ourProgram(zip({{"Tour.bld", showFile({"a.jpg"})}})));
+    EXPECT_EQ(run(exe), RunOutcome::Played);
+    ::close(live);
+    EXPECT_FALSE(QFileInfo::exists(folder("Killed")));
+    EXPECT_TRUE(QFileInfo::exists(folder("Live") + "/QMBZARC.ZIP")) << "a live run keeps its folder";
+    EXPECT_TRUE(QFileInfo::exists(folder("Foreign") + "/QMBZARC.ZIP")) << "not a folder of ours";
+    EXPECT_FALSE(QFileInfo::exists(workingFolder())) << filesIn(workingFolder()).join(',').toStdString();
+
+    // A fatal error leaves the folder as it was; the next start of any show clears it.
+    QByteArray cut = ourProgram(zip({{"Tour.bld", showFile({"a.jpg"})}}));
+    writeFile(exe, cut.left(cut.size() / 2) + launcher::packageTrailer(2004));
+    EXPECT_EQ(run(exe), RunOutcome::Fatal);
+    EXPECT_TRUE(QFileInfo::exists(workingFolder()));
+    const QString other = path(QStringLiteral("Other.exe"));
+    writeFile(other, ourProgram(zip({{"Other.bld", showFile({"a.jpg"})}})));
+    EXPECT_EQ(run(other), RunOutcome::Played);
+    EXPECT_FALSE(QFileInfo::exists(workingFolder()));
+}
+
 // Extraction errors are reported with "Sorry" and the component's message and code; clean-up runs.
 TEST_F(LauncherTest, ExtractionErrorsAreReportedAndCleanedUp) {
     struct Case {
@@ -159,8 +229,7 @@ TEST_F(LauncherTest, ExtractionErrorsAreReportedAndCleanedUp) {
         {"corrupt", QByteArray(5000, 'z'), zip::zrOpenFailed, "Cannot open the archive"},
         {"password", zip({{"Tour.bld", showFile({"a.jpg"}), "nope"}}), zip::zrWrongPassword,
          "Wrong password"},
-        {"symlink_font", zip({{"evil.ttf", "/etc/passwd", {}, true}, {"Tour.bld", showFile({"a.jpg"})}}),
-         zip::zrRefusedEntry, "symbolic link"},
+        {"show_is_a_link", zip({{"Tour.bld", "/etc/passwd", {}, true}}), zip::zrNothingToDo, "symbolic link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +246,32 @@ TEST_F(LauncherTest, ExtractionErrorsAreReportedAndCleanedUp) {
         EXPECT_EQ(played.calls, 0);
         EXPECT_FALSE(QFileInfo::exists(workingFolder(QString::fromLatin1(c.name))));
     }
+}
+
+// Entries that cannot be written safely are left out, reported once, and the show plays without them.
+TEST_F(LauncherTest, UnusableFirstPassEntriesAreSkippedAndTheShowPlays) {
+    const QString exe = path(QStringLiteral("Tour.exe"));
+    writeFile(exe, ourProgram(zip({{"evil.ttf", "/etc/passwd", {}, true},
+                                   {QString(250, u'w') + ".wav", "long"},
+                                   {"song.mp3", "mp3"},
+                                   {"Tour.bld", showFile({"a.jpg"})}})));
+    EXPECT_EQ(run(exe), RunOutcome::Played);
+    EXPECT_EQ(played.folderFiles, (QStringList{"QMBZARC.ZIP", "song.mp3", "tour.bld"}));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Warning);
+    const QString text = messages.messages[0].text;
+    EXPECT_TRUE(text.contains("evil.ttf") && text.contains("symbolic link")) << text.toStdString();
+    EXPECT_TRUE(text.contains("name too long")) << text.toStdString();
+}
+
+// Extraction writes an entry under its base name; the show file is opened under the same name, also
+// when its folder was stored with Windows separators.
+TEST_F(LauncherTest, AShowStoredUnderABackslashFolderIsOpenedWhereItWasWritten) {
+    const QString exe = path(QStringLiteral("Tour.exe"));
+    writeFile(exe, ourProgram(zip({{"SHOWS\\TOUR.BLD", showFile({"a.jpg", "b.jpg"})}})));
+    EXPECT_EQ(run(exe), RunOutcome::Played);
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text.toStdString();
+    EXPECT_EQ(played.slides, 2);
 }
 
 TEST_F(LauncherTest, AHostileArchiveLeavesNothingOutsideTheWorkingFolder) {
@@ -202,12 +297,26 @@ TEST_F(LauncherTest, AHostileArchiveLeavesNothingOutsideTheWorkingFolder) {
     EXPECT_FALSE(QFileInfo::exists("/tmp/abs.wav"));
 }
 
-TEST_F(LauncherTest, AShowWithoutSlidesGoesStraightToCleanUp) {
-    const QString exe = path(QStringLiteral("Tour.exe"));
-    writeFile(exe, ourProgram(zip({{"Tour.bld", showFile({})}})));
-    EXPECT_EQ(run(exe), RunOutcome::NotPlayed);
-    EXPECT_EQ(played.calls, 0);
-    EXPECT_FALSE(QFileInfo::exists(workingFolder()));
+// A show that cannot play says which file and why, then cleans up.
+TEST_F(LauncherTest, AShowWithoutSlidesOrCutShortGoesStraightToCleanUp) {
+    const QByteArray whole = showFile({"a.jpg"});
+    const struct {
+        QByteArray show;
+        const char* why;
+    } cases[] = {{showFile({}), "tour.bld: the show has no slides"},
+                 {whole.left(40), "tour.bld: Stream read error"}};
+    for (const auto& c : cases) {
+        const QString exe = path(QStringLiteral("Tour.exe"));
+        writeFile(exe, ourProgram(zip({{"Tour.bld", c.show}})));
+        messages.messages.clear();
+        played = {};
+        EXPECT_EQ(run(exe), RunOutcome::NotPlayed) << c.why;
+        EXPECT_EQ(played.calls, 0);
+        ASSERT_EQ(messages.messages.size(), 1u) << c.why;
+        EXPECT_TRUE(messages.messages[0].text.startsWith(QString::fromLatin1(c.why)))
+            << messages.messages[0].text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(workingFolder()));
+    }
 }
 
 TEST_F(LauncherTest, CleanUpDeletesReadOnlyFilesAndLeavesDotFilesAndFolders) {
@@ -355,6 +464,25 @@ TEST(LauncherNames, CaptionIsTheFileNameWithoutItsExtension) {
         {"/x/Tour.exe", "Tour"}, {"Tour", "Tour"}, {"/x/Tour.scr", "Tour"}, {"My.Show.exe", "My.Show"}};
     for (const auto& [path, caption] : cases)
         EXPECT_EQ(launcher::TPlayFreeStandingForm::baseNameOf(path), caption);
+}
+
+TEST(LauncherFolders, AFifoNamedLikeAFontIsNotInstalled) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "serif.ttf").constData(), 0600), 0);
+    auto installed = std::async(std::launch::async, [&] {
+        launcher::InstallShowFonts(folder);
+        return launcher::installedShowFonts();
+    });
+    // A blocked font reader is released by a writer that closes at once, so the fault is reported.
+    if (installed.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        const int fd = ::open(QFile::encodeName(folder + "serif.ttf").constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        ADD_FAILURE() << "the font reader blocked on a FIFO";
+    }
+    EXPECT_TRUE(installed.get().isEmpty());
+    launcher::RemoveShowFonts(folder);
 }
 
 TEST(LauncherFolders, FindFilesSkipsDotFilesAndFolders) {

@@ -2,6 +2,7 @@
 // A launcher run in a test: a recording window, a recording player at the seam, a private temp folder,
 // and builders for show files, archives and packaged programs.
 #include "gfx/ImageList.h"
+#include "launcher/FolderClaim.h"
 #include "launcher/LauncherView.h"
 #include "launcher/PackageFormat.h"
 #include "launcher/PlayFreeStandingForm.h"
@@ -117,6 +118,7 @@ protected:
             played.withZip = zip != nullptr;
             if (zip)
                 played.folderFiles = filesIn(zip->ExtrBaseDir());
+            played.folderFiles.removeAll(launcher::kOwnerFileName); // the run's claim on the folder
             played.fonts = launcher::installedShowFonts();
             if (duringPlay)
                 duringPlay(show, zip);

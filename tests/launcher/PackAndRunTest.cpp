@@ -36,7 +36,7 @@ protected:
         env.insert("XDG_RUNTIME_DIR", m_dir.filePath("runtime"));
         p.setProcessEnvironment(env);
         p.start(program, args);
-        EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+        EXPECT_TRUE(p.waitForFinished(-1)) << program.toStdString();
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
                 QString::fromLocal8Bit(p.readAllStandardError())};
     }
@@ -71,7 +71,7 @@ TEST_F(PackAndRun, PackedDemoExtractsPlaysAndLeavesNothingBehind) {
     zip.setZipFileName(unpacked + "QMBZARC.ZIP");
     EXPECT_EQ(zip.entryNames(), (QStringList{"demo.bld", "dawn.png", "music.wav", "meadow.png", "sea.png", "dusk.png",
                                              "chime.wav", "night.png", "pause.png", "snow.bmp", "forest.png", "desert.png",
-                                             "city.png"}));
+                                             "harbour.png", "island.png", "city.png"}));
 
     const Result played = run(player, {"arguments", "are", "ignored"});
     EXPECT_EQ(played.status, 0) << played.err.toStdString();

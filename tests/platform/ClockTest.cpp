@@ -5,16 +5,26 @@
 
 using lumi::platform::VirtualClock;
 
+namespace {
+void waitForBlockedWaiters(const VirtualClock& clock, int count) {
+    while (clock.blockedWaiters() != count)
+        std::this_thread::yield();
+}
+} // namespace
+
 // A worker waiting on the virtual clock wakes exactly when the driver moves time past its moment.
 TEST(VirtualClock, WaiterWakesWhenDriverAdvancesPastItsMoment) {
     VirtualClock clock;
+    const std::atomic<bool> never{false};
     std::atomic<bool> woke{false};
     std::thread worker([&] {
-        EXPECT_TRUE(clock.waitUntil(5000));
+        EXPECT_TRUE(clock.waitUntil(5000, never));
         woke = true;
     });
+    waitForBlockedWaiters(clock, 1);
     clock.advance(4999);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(clock.blockedWaiters(), 1);
+    EXPECT_EQ(clock.nextWakeUs(), 5000);
     EXPECT_FALSE(woke);
     clock.sleepFor(1); // the driver's sleep moves time
     worker.join();
@@ -22,18 +32,30 @@ TEST(VirtualClock, WaiterWakesWhenDriverAdvancesPastItsMoment) {
     EXPECT_EQ(clock.nowUs(), 5000);
 }
 
-TEST(VirtualClock, WakeAllReleasesWaitersWithoutMovingTime) {
+// Stopping one waiter releases that one only, without moving time: the other still waits for its
+// own moment (a sound's stop must not make another sound's fade step early).
+TEST(VirtualClock, StopReleasesOnlyTheStoppedWaiter) {
     VirtualClock clock;
-    std::atomic<int> result{-1};
-    std::thread worker([&] { result = clock.waitUntil(1'000'000) ? 1 : 0; });
-    while (result == -1) {
-        clock.wakeAll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    worker.join();
-    EXPECT_EQ(result, 0);
+    std::atomic<bool> stopFirst{false}, stopSecond{false};
+    std::atomic<int> first{-1}, second{-1};
+    std::thread a([&] { first = clock.waitUntil(1'000'000, stopFirst) ? 1 : 0; });
+    std::thread b([&] { second = clock.waitUntil(2'000, stopSecond) ? 1 : 0; });
+    waitForBlockedWaiters(clock, 2);
+
+    stopFirst = true;
+    clock.stopped();
+    a.join();
+    EXPECT_EQ(first, 0);
     EXPECT_EQ(clock.nowUs(), 0);
-    clock.advanceTo(10); // never backwards
-    clock.advanceTo(5);
-    EXPECT_EQ(clock.nowUs(), 10);
+    EXPECT_EQ(clock.blockedWaiters(), 1);
+    EXPECT_EQ(clock.nextWakeUs(), 2'000);
+    EXPECT_EQ(second, -1);
+
+    clock.advanceTo(2'000);
+    b.join();
+    EXPECT_EQ(second, 1);
+    clock.advanceTo(5); // never backwards
+    EXPECT_EQ(clock.nowUs(), 2'000);
+    // A stop set before the wait returns at once.
+    EXPECT_FALSE(clock.waitUntil(10'000, stopFirst));
 }

@@ -172,8 +172,9 @@ TEST_F(ZipComponentTest, HostileEntriesStayInsideTheFolder) {
              {"link.txt", "/etc/passwd", {}, true},
              {"fine.txt", "6"}});
     m_zip.setFSpecArgs({"*"});
-    EXPECT_EQ(m_zip.Extract(), zrRefusedEntry);
-    EXPECT_TRUE(m_zip.Message().contains("\"..\"")) << m_zip.Message().toStdString();
+    EXPECT_EQ(m_zip.Extract(), zrOk) << "refused entries are skipped, the rest extracted";
+    EXPECT_EQ(m_zip.skippedEntries().size(), 3) << m_zip.skippedEntries().join('\n').toStdString();
+    EXPECT_TRUE(m_zip.skippedEntries().join('\n').contains("\"..\""));
     EXPECT_EQ(outFiles(), (QStringList{"evil.txt", "evil2.txt", "evil3.txt", "fine.txt"}));
     EXPECT_FALSE(QFileInfo(m_out + "/link.txt").exists());
     QStringList after = topFiles();
@@ -187,6 +188,58 @@ TEST_F(ZipComponentTest, AnEntryInflatingPastTheLimitIsRefused) {
     m_zip.setFSpecArgs({"*.wav"});
     EXPECT_EQ(m_zip.Extract(), zrTooLarge);
     EXPECT_TRUE(outFiles().isEmpty()) << outFiles().join(',').toStdString();
+}
+
+// Each on-demand extraction is a pass of its own: the bound holds over the whole play, counting an
+// entry extracted again (a picture shown twice) once.
+TEST_F(ZipComponentTest, TheWholePlayWritesNoMoreThanTheLimit) {
+    archive({{"a.wav", QByteArray(400 << 10, 'a')},
+             {"b.wav", QByteArray(400 << 10, 'b')},
+             {"c.wav", QByteArray(400 << 10, 'c')}});
+    m_zip.setExtractLimit(1 << 20);
+    for (const char* name : {"a.wav", "b.wav", "a.wav", "b.wav"}) {
+        m_zip.setFSpecArgs({name});
+        EXPECT_EQ(m_zip.Extract(), zrOk) << name << ": " << m_zip.Message().toStdString();
+    }
+    EXPECT_EQ(m_zip.extractedTotal(), 800 << 10);
+    m_zip.setFSpecArgs({"c.wav"});
+    EXPECT_EQ(m_zip.Extract(), zrTooLarge);
+    EXPECT_TRUE(m_zip.Message().contains("the most this show may still write"))
+        << m_zip.Message().toStdString();
+    EXPECT_EQ(outFiles(), (QStringList{"a.wav", "b.wav"}));
+    // Another archive starts another play.
+    archive({{"c.wav", QByteArray(400 << 10, 'c')}});
+    m_zip.setFSpecArgs({"c.wav"});
+    EXPECT_EQ(m_zip.Extract(), zrOk);
+}
+
+// A tiny stored entry may not inflate without end even below the play's limit.
+TEST_F(ZipComponentTest, AnEntryMayInflateOnlySoManyTimesItsStoredSize) {
+    const qint64 big = ZipComponent::EntryFloor + (1 << 20);
+    archive({{"zeros.wav", QByteArray(big, '\0')}});
+    m_zip.setFSpecArgs({"zeros.wav"});
+    EXPECT_EQ(m_zip.Extract(), zrTooLarge);
+    EXPECT_TRUE(outFiles().isEmpty());
+    EXPECT_EQ(m_zip.extractedTotal(), 0);
+}
+
+TEST_F(ZipComponentTest, UnusableEntriesAreSkippedAndListedOnce) {
+    const QString longName = QString(250, u'n') + ".wav";
+    archive({{"link.ttf", "/etc/passwd", {}, true}, {longName, "long"}, {"song.wav", "song"}});
+    for (int pass = 0; pass < 2; ++pass) {
+        m_zip.setFSpecArgs({"*.ttf", "*.wav"});
+        EXPECT_EQ(m_zip.Extract(), zrOk) << m_zip.Message().toStdString();
+        EXPECT_EQ(m_zip.extractedCount(), 1);
+    }
+    EXPECT_EQ(outFiles(), QStringList{"song.wav"});
+    const QStringList skipped = m_zip.skippedEntries();
+    ASSERT_EQ(skipped.size(), 2);
+    EXPECT_TRUE(skipped[0].contains("symbolic link")) << skipped[0].toStdString();
+    EXPECT_TRUE(skipped[1].contains("name too long")) << skipped[1].toStdString();
+    // A pass whose every match is refused did nothing, and says why.
+    m_zip.setFSpecArgs({"link.ttf"});
+    EXPECT_EQ(m_zip.Extract(), zrNothingToDo);
+    EXPECT_TRUE(m_zip.Message().contains("symbolic link"));
 }
 
 TEST_F(ZipComponentTest, OverwritesFilesAndLinksWithoutFollowingThem) {

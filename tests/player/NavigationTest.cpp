@@ -136,11 +136,13 @@ TEST(Navigation, GoToSlideOnTheLastSlide) {
     cancelled.keys("11000:GoTo:Cancel").play();
     EXPECT_EQ(cancelled.goToPreselection, -1);
     EXPECT_EQ(cancelled.recorder.closeEvent()->ms, 11000);
-    // A chosen slide is shown, and the show goes on from there.
-    auto again = test::makeShow(3, 5000);
-    ShowRun chosen(*again);
-    chosen.keys("11000:GoTo:0").play();
-    EXPECT_EQ(chosen.recorder.stepIndexes(), (std::vector<int>{0, 1, 2, 0, 1, 2}));
+    // A chosen slide is shown, and the show goes on from there, whether the show was paused or not.
+    for (const char* keys : {"11000:GoTo:0", "10500:Space,11000:GoTo:0,11500:Resume"}) {
+        auto again = test::makeShow(3, 5000);
+        ShowRun chosen(*again);
+        chosen.keys(keys).play();
+        EXPECT_EQ(chosen.recorder.stepIndexes(), (std::vector<int>{0, 1, 2, 0, 1, 2})) << keys;
+    }
 }
 
 TEST(Navigation, KeyDuringTransitionEndsItAndThenActs) {

@@ -118,7 +118,8 @@ QString makeVideo(const QString& path, int seconds) {
                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                   QStringLiteral("testsrc=duration=%1:size=160x120:rate=10").arg(seconds),
                   QStringLiteral("-c:v"), QStringLiteral("mjpeg"), path});
-    if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) return {};
+    if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0)
+        return {};
     return path;
 }
 

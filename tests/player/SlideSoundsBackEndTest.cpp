@@ -1,10 +1,10 @@
 // The slide sounds inside a headless play, over the fake sound library in virtual time.
+#include "player/SlideSoundsBackEnd.h"
 #include "platform/Clock.h"
 #include "platform/audio/FakeSoundLibrary.h"
-#include "player/PlayerCommandLine.h"
 #include "player/PlayerTestSupport.h"
 #include "player/PlayerTrace.h"
-#include "player/SlideSoundsBackEnd.h"
+#include "player/window/PlayWithOptions.h"
 #include "sound/DemoSound.h"
 #include "sound/SoundThreads.h"
 #include "support/TestSupport.h"
@@ -25,7 +25,9 @@ class SlideSoundsPlay : public ::testing::Test {
 protected:
     void SetUp() override { platform::setClock(&clock); }
     void TearDown() override {
-        EXPECT_TRUE(sound::waitForSoundThreadsToEnd());
+        // Every sound is gone by now, and with it its threads.
+        sound::settleSoundThreads();
+        EXPECT_EQ(sound::liveSoundThreads(), 0);
         platform::setClock(nullptr);
     }
 
@@ -153,6 +155,117 @@ TEST_F(SlideSoundsPlay, WithoutADeviceSoundRulesSeeNoSound) {
     own(slide.ForeSound, "voice.wav", 4000);
     play(*show);
     EXPECT_EQ(stays(), std::vector<qint64>{1500});
+}
+
+namespace {
+
+// A show whose sounds overlap: a background fading out to silence while foreground sounds start,
+// replace one another and report a sync point. The background's fade reaches 0 1995 ms after
+// slide 1 starts (eight steps of 285 ms); the second voice replaces the first 1800 ms after it,
+// within the fade's last step.
+struct OverlappingSounds {
+    QTemporaryDir dir;
+    std::unique_ptr<TSlideShow> show = makeShow(4, 1000);
+
+    explicit OverlappingSounds(bool withVoices) {
+        own(show->slide(0)->BackSound, "music.mp3");
+        show->slide(0)->BackSound.Loop = true;
+        TSlide& fading = *show->slide(1);
+        fading.BackSound.FadeOption = foFadeDown;
+        fading.BackSound.FadeTime = 2000;
+        fading.BackSound.Volume = 0;
+        fading.Additional_Time = 1800;
+        TSlide& synced = *show->slide(2);
+        synced.Duration = sdForeSoundSync;
+        synced.Additional_Time = 1000;
+        if (withVoices) {
+            own(fading.ForeSound, "voice1.wav");
+            fading.ForeSound.FadeOption = foFadeUp;
+            fading.ForeSound.FadeTime = 1500;
+            fading.ForeSound.Volume = 200;
+            own(synced.ForeSound, "voice2.wav");
+        }
+    }
+    void own(TSlideSound& s, const QString& name) {
+        s.Play_Sound = true;
+        s.FileName = dir.filePath(name);
+        writeFile(s.FileName, QByteArray(64, 'x'));
+    }
+
+    // One headless run in its own virtual time over the fake library; the whole trace.
+    QByteArray trace() {
+        platform::VirtualClock clock;
+        platform::setClock(&clock);
+        audio::FakeSoundLibrary library;
+        for (const char* name : {"music.mp3", "voice1.wav", "voice2.wav"})
+            library.setLength(QString::fromLatin1(name), 60000);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        {
+            player::PlayerTrace trace(out);
+            player::HeadlessOptions options;
+            options.screenSize = QSize(160, 120);
+            options.untilMs = 10000;
+            player::HeadlessHost host(options);
+            FakeComposer composer;
+            FakeTransitions transitions;
+            player::SlideSoundsBackEnd sounds(*show, nullptr);
+            sounds.setObserver(&trace);
+            player::PlayServices services{{composer.fn(), transitions.fn()}, &sounds, &trace};
+            player::PlayShow(*show, 0, nullptr, host, services);
+        }
+        EXPECT_EQ(sound::liveSoundThreads(), 0);
+        platform::setClock(nullptr);
+        return out.data();
+    }
+};
+
+// The virtual time of the first event of a trace that has every field of `wanted`; -1 when none has.
+qint64 eventAt(const QByteArray& trace, const QJsonObject& wanted) {
+    for (const QByteArray& line : trace.split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        bool match = !o.isEmpty();
+        for (auto it = wanted.begin(); match && it != wanted.end(); ++it)
+            match = o[it.key()] == it.value();
+        if (match)
+            return o["t"].toInteger();
+    }
+    return -1;
+}
+qint64 soundEventAt(const QByteArray& trace, const QString& op, const QString& file) {
+    return eventAt(trace, {{"event", "sound"}, {"op", op}, {"file", file}});
+}
+qint64 stepAt(const QByteArray& trace, int index) {
+    return eventAt(trace, {{"event", "step"}, {"index", index}});
+}
+
+} // namespace
+
+// Foreground sounds starting and stopping while the background fades leave its fade alone: it ends
+// at the same moment as without them.
+TEST(OverlappingSounds, ForegroundSoundsDoNotMoveTheBackgroundFadeEnd) {
+    const QByteArray alone = OverlappingSounds(false).trace();
+    const QByteArray withVoices = OverlappingSounds(true).trace();
+    const qint64 fadeStart = stepAt(alone, 1);
+    ASSERT_GE(fadeStart, 0);
+    EXPECT_EQ(stepAt(withVoices, 1), fadeStart);
+    EXPECT_EQ(soundEventAt(alone, "end", "music.mp3"), fadeStart + 1995);
+    EXPECT_EQ(soundEventAt(withVoices, "stop", "voice1.wav"), fadeStart + 1800); // within the last step
+    EXPECT_EQ(soundEventAt(withVoices, "end", "music.mp3"), fadeStart + 1995);
+    // The sync point is reported at its own moment: voice2 reaches 1000 ms a second after it starts.
+    EXPECT_EQ(soundEventAt(withVoices, "sync", "voice2.wav"), stepAt(withVoices, 2) + 1000);
+}
+
+// Identical headless runs give identical traces. LUMI_TRACE_RUNS sets the number of runs
+// (scripts/repeat-trace runs 50).
+TEST(OverlappingSounds, IdenticalRunsGiveIdenticalTraces) {
+    const int runs =
+        qEnvironmentVariableIsSet("LUMI_TRACE_RUNS") ? qEnvironmentVariableIntValue("LUMI_TRACE_RUNS") : 8;
+    OverlappingSounds show(true);
+    const QByteArray first = show.trace();
+    ASSERT_NE(soundEventAt(first, "sync", "voice2.wav"), -1);
+    for (int run = 1; run < runs; ++run)
+        ASSERT_EQ(show.trace(), first) << "run " << run;
 }
 
 TEST(SoundTrace, OneJsonLinePerSoundEvent) {

@@ -101,10 +101,9 @@ protected:
 
 TEST_F(DrawCaptionTest, WidthRules) {
     const QFont font = captionFont(caption(QString()).Font);
-    const QFontMetrics metrics(font);
     const QString text = QStringLiteral("The quick brown fox jumps");
-    const int tw = metrics.horizontalAdvance(text);
-    const int w = metrics.horizontalAdvance(u'W');
+    const int tw = TextWidth(text, font);
+    const int w = TextWidth(QStringLiteral("W"), font);
     // Less than a "W" too wide stays on one line; more wraps at Width.
     EXPECT_EQ(NaturalWidth(caption(text, tw - w + 1), text, font), tw);
     EXPECT_EQ(NaturalWidth(caption(text, tw - w - 5), text, font), tw - w - 5);
@@ -115,7 +114,7 @@ TEST_F(DrawCaptionTest, WidthRules) {
     // A single word wider than Width widens the box to the word.
     const QString word = QStringLiteral("Incomprehensibilities");
     const show::TRectI r = draw(caption(word + QStringLiteral(" a b"), 30));
-    EXPECT_EQ(r.Right - r.Left, metrics.horizontalAdvance(word));
+    EXPECT_EQ(r.Right - r.Left, TextWidth(word, font));
 }
 
 TEST_F(DrawCaptionTest, LinesWrapAndPilcrowsBreak) {
@@ -126,6 +125,35 @@ TEST_F(DrawCaptionTest, LinesWrapAndPilcrowsBreak) {
     EXPECT_EQ(oneLine.Bottom - oneLine.Top, metrics.lineSpacing());
     const show::TRectI broken = draw(caption(QStringLiteral("Hello\u00B6world"), 400));
     EXPECT_EQ(broken.Bottom - broken.Top, 2 * metrics.lineSpacing());
+}
+
+// A caption whose text fits its width is one line high, whatever the font's kerning and hinting.
+TEST_F(DrawCaptionTest, TextThatFitsNeverWraps) {
+    const struct {
+        const char* text;
+        const char* font;
+        int size;
+        bool bold;
+    } cases[] = {
+        {"Happy Birthday Anna", "Arial", 18, false},
+        {"Happy Birthday Anna", "Arial", 18, true},
+        {"AVATAR Wavy Toyota", "Liberation Serif", 23, false},
+        {"fi ffl Te Yo LT", "DejaVu Sans", 11, false},
+    };
+    for (const auto& c : cases) {
+        show::TSlideCaption fits = caption(QString::fromLatin1(c.text), 600);
+        fits.Font.Name = QString::fromLatin1(c.font);
+        fits.Font.Size = c.size;
+        fits.Font.Style = c.bold ? show::setOf(show::fsBold) : 0;
+        const QFontMetrics metrics(captionFont(fits.Font));
+        const show::TRectI r = draw(fits);
+        EXPECT_EQ(r.Bottom - r.Top, metrics.lineSpacing()) << c.text << " in " << c.font;
+        // Also at exactly its own measured width.
+        fits.Width = qint16(r.Right - r.Left);
+        const show::TRectI tight = draw(fits);
+        EXPECT_EQ(tight.Bottom - tight.Top, metrics.lineSpacing())
+            << c.text << " in " << c.font << " at its width";
+    }
 }
 
 TEST_F(DrawCaptionTest, InsetBoxFrameAndClamping) {

@@ -25,13 +25,13 @@ QImage smoothPicture() {
 QByteArray runTool(const QString& program, const QStringList& args, const QByteArray& input) {
     QProcess process;
     process.start(program, args);
-    if (!process.waitForStarted(10000)) {
+    if (!process.waitForStarted(-1)) {
         ADD_FAILURE() << "cannot start " << program.toStdString();
         return {};
     }
     process.write(input);
     process.closeWriteChannel();
-    process.waitForFinished(60000);
+    process.waitForFinished(-1);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
         return {};

@@ -93,5 +93,24 @@ TEST(Metafile, PlaysShapesAndBitmaps) {
     }
 }
 
+// Every record may fill the whole canvas: a file of many such records is refused once the pixels it
+// covers pass a bound, while as many small shapes play.
+TEST(Metafile, WorkIsBoundedByTheCanvasTheRecordsCover) {
+    const auto shapes = [](int count, int size) {
+        Wmf wmf;
+        wmf.record(0x020B, {0, 0});
+        wmf.record(0x020C, {1000, 1000});
+        for (int i = 0; i < count; ++i)
+            wmf.record(0x041B, {size, size, 0, 0});
+        return wmf.file(1000, 1000);
+    };
+    QImage picture;
+    QString why;
+    EXPECT_EQ(LoadPictureFromStream(shapes(200, 1000), QStringLiteral("bomb.wmf"), picture, &why), lrFailed);
+    EXPECT_TRUE(why.contains("too much work")) << why.toStdString();
+    EXPECT_EQ(LoadPictureFromStream(shapes(20000, 10), QStringLiteral("many.wmf"), picture, &why), lrLoaded)
+        << why.toStdString();
+}
+
 } // namespace
 } // namespace lumi::render

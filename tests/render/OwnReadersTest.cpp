@@ -199,5 +199,113 @@ TEST(OwnReaders, EpsPreview) {
     expectRobust(eps.data, QStringLiteral("drawing.tif"));
 }
 
+namespace photoshop {
+
+struct Case {
+    const char* label;
+    QStringList options; // ImageMagick options between reading the picture and writing the PSD
+    int tolerance;       // per channel, against the same tool's own PPM of the converted picture (its
+                         // grey and CMYK are kept in 16 bits and rounded differently for each writer)
+};
+
+class PhotoshopFromImageMagick : public ::testing::TestWithParam<Case> {};
+
+// The composite image in each colour mode, depth and coding a common writer produces.
+TEST_P(PhotoshopFromImageMagick, MatchesTheWritersPixels) {
+    const Case& c = GetParam();
+    const QByteArray source = ppmBytes(referencePicture());
+    const QString tool = QStringLiteral("convert-im6.q16");
+    const QByteArray psd =
+        runTool(tool, QStringList{QStringLiteral("ppm:-")} + c.options + QStringList{QStringLiteral("psd:-")},
+                source);
+    const QByteArray ppm =
+        runTool(tool,
+                QStringList{QStringLiteral("ppm:-")} + c.options +
+                    QStringList{QStringLiteral("-colorspace"), QStringLiteral("sRGB"),
+                                QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("ppm:-")},
+                source);
+    ASSERT_FALSE(psd.isEmpty());
+    QImage wanted;
+    ASSERT_TRUE(wanted.loadFromData(ppm, "PPM"));
+    QImage picture;
+    QString why;
+    ASSERT_EQ(LoadPictureFromStream(psd, QStringLiteral("p.psd"), picture, &why), lrLoaded)
+        << why.toStdString();
+    EXPECT_LE(maxChannelDifference(picture, wanted), c.tolerance);
+    expectRobust(psd, QStringLiteral("p.psd"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PhotoshopFromImageMagick,
+    ::testing::Values(
+        Case{"rgb8_rle", {}, 0}, Case{"rgb8_raw", {"-compress", "none"}, 0},
+        Case{"rgb16_rle", {"-depth", "16"}, 0}, Case{"rgb16_raw", {"-depth", "16", "-compress", "none"}, 0},
+        Case{"grey8", {"-colorspace", "Gray"}, 1}, Case{"grey16", {"-colorspace", "Gray", "-depth", "16"}, 1},
+        Case{"indexed", {"-type", "Palette"}, 0}, Case{"cmyk8", {"-colorspace", "CMYK"}, 1},
+        Case{"cmyk16", {"-colorspace", "CMYK", "-depth", "16"}, 1}, Case{"bitmap", {"-type", "Bilevel"}, 0}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
+
+// A header for an 8-bit file with no colour data, resources or layers, up to the compression field.
+Bytes header(int version, int channels, int width, int height, int depth, int mode) {
+    Bytes b;
+    b.raw("8BPS")
+        .be16(version)
+        .zeros(6)
+        .be16(channels)
+        .be32(quint32(height))
+        .be32(quint32(width))
+        .be16(depth)
+        .be16(mode);
+    return b;
+}
+
+TEST(OwnReaders, PhotoshopByLayout) {
+    // RGB, PackBits rows that end in the no-op byte 0x80, which some decoders refuse.
+    Bytes rle = header(1, 3, 2, 1, 8, 3);
+    rle.be32(0).be32(0).be32(0).be16(1).be16(4).be16(4).be16(3);
+    rle.u8(1).u8(10).u8(20).u8(0x80).u8(1).u8(30).u8(40).u8(0x80).u8(0xFF).u8(50).u8(0x80);
+    // The large-document variant: 8-byte layer section length and 4-byte row lengths; one grey row
+    // of a run and a literal.
+    Bytes large = header(2, 1, 3, 1, 8, 1);
+    large.be32(0).be32(0).be32(0).be32(0).be16(1).be32(4).u8(0xFF).u8(7).u8(0).u8(9);
+    // 16-bit grey, raw, with an extra channel that is not transparency (no layer section says so).
+    Bytes deep = header(1, 2, 2, 1, 16, 1);
+    deep.be32(0).be32(0).be32(0).be16(0).be16(0xFFFF).be16(0x8080).be16(0).be16(0);
+    // Indexed: the palette is 256 reds, then greens, then blues.
+    Bytes indexed = header(1, 1, 2, 1, 8, 2);
+    indexed.be32(768);
+    for (int plane = 0; plane < 3; ++plane)
+        for (int i = 0; i < 256; ++i)
+            indexed.u8(plane == 0 ? i : plane == 1 ? 255 - i : 17);
+    indexed.be32(0).be32(0).be16(0).u8(3).u8(200);
+    // RGB with transparency: a negative layer count marks the first extra channel as the composite's alpha.
+    Bytes faded = header(1, 4, 2, 1, 8, 3);
+    faded.be32(0).be32(0).be32(6).be32(2).be16(0xFFFF).be16(0);
+    faded.u8(200).u8(100).u8(100).u8(50).u8(60).u8(80).u8(255).u8(51);
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::vector<QRgb> pixels;
+    } cases[] = {
+        {"rle with no-op", rle.data, {qRgb(10, 30, 50), qRgb(20, 40, 50)}},
+        {"large document", large.data, {qRgb(7, 7, 7), qRgb(7, 7, 7), qRgb(9, 9, 9)}},
+        {"16-bit grey", deep.data, {qRgb(255, 255, 255), qRgb(128, 128, 128)}},
+        {"indexed", indexed.data, {qRgb(3, 252, 17), qRgb(200, 55, 17)}},
+        {"alpha", faded.data, {qRgb(200, 100, 60), qRgb(20, 10, 16)}},
+    };
+    for (const auto& c : cases) {
+        QImage picture;
+        QString why;
+        ASSERT_EQ(LoadPictureFromStream(c.bytes, QStringLiteral("x.psd"), picture, &why), lrLoaded)
+            << c.what << ": " << why.toStdString();
+        ASSERT_EQ(picture.size(), QSize(int(c.pixels.size()), 1)) << c.what;
+        for (int x = 0; x < picture.width(); ++x)
+            EXPECT_EQ(picture.pixel(x, 0), c.pixels[size_t(x)]) << c.what << " x " << x;
+    }
+}
+
+} // namespace photoshop
+
 } // namespace
 } // namespace lumi::render

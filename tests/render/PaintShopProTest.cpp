@@ -130,5 +130,43 @@ TEST(PaintShopPro, PaletteImages) {
     EXPECT_EQ(picture.pixel(2, 1), qRgb(255 - 200, 0, 200));
 }
 
+// What one small file may make the reader unpack: each layer fits the picture, has one plane of each
+// kind, and all layers together unpack no more than a bounded multiple of the picture.
+TEST(PaintShopPro, UnpackingIsBoundedByThePicture) {
+    const QByteArray plane = filled(64, 7);
+    const auto rgb = [&](std::vector<QByteArray> extra = {}) {
+        std::vector<QByteArray> c{channel(plane, Lz77, 0, 1), channel(plane, Lz77, 0, 2),
+                                  channel(plane, Lz77, 0, 3)};
+        c.insert(c.end(), extra.begin(), extra.end());
+        return c;
+    };
+    QByteArray manyLayers;
+    for (int i = 0; i < 30; ++i)
+        manyLayers += layer(QRect(0, 0, 8, 8), 255, true, rgb());
+    // right - left of a layer at the ends of the 32-bit range.
+    QByteArray overflow = layer(QRect(0, 0, 8, 8), 255, true, rgb());
+    const qsizetype rect = overflow.indexOf("Layer") + 5 + 1 + 16;
+    qToLittleEndian(quint32(0x80000000), overflow.data() + rect);
+    qToLittleEndian(quint32(0x7FFFFFFF), overflow.data() + rect + 8);
+    struct Case {
+        const char* name;
+        QByteArray layers;
+        bool loads;
+    } const cases[] = {
+        {"plain", layer(QRect(0, 0, 8, 8), 255, true, rgb()), true},
+        {"planes_repeated", layer(QRect(0, 0, 8, 8), 255, true, rgb({channel(plane, Lz77, 0, 1)})), false},
+        {"layer_larger_than_picture", layer(QRect(0, 0, 4000, 8), 255, true, rgb()), false},
+        {"layers_past_the_total", manyLayers, false},
+        {"rectangle_overflows", overflow, false},
+    };
+    for (const Case& c : cases) {
+        QImage picture;
+        QString why;
+        const LoadResult r = LoadPictureFromStream(file(8, 8, 24, Lz77, block(3, c.layers)),
+                                                   QStringLiteral("art.psp"), picture, &why);
+        EXPECT_EQ(r, c.loads ? lrLoaded : lrFailed) << c.name << ": " << why.toStdString();
+    }
+}
+
 } // namespace
 } // namespace lumi::render

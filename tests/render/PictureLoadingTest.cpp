@@ -87,6 +87,88 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"p.ico", "convert-im6.q16", {"ppm:-", "ico:-"}, 0, false}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return QString::fromLatin1(info.param.name).mid(2).toStdString(); });
 
+// A 16 x 16 picture whose alpha fades from opaque at the top to clear at the bottom (row 14 is 7 %
+// opaque), written as PAM with straight alpha, and the same picture drawn over black.
+QByteArray fadedPam() {
+    QByteArray bytes("P7\nWIDTH 16\nHEIGHT 16\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n");
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const char pixel[] = {char(x * 16), char(42 + x * 8), char(200 - x * 4), char(255 - y * 17)};
+            bytes.append(pixel, 4);
+        }
+    return bytes;
+}
+QImage fadedOverBlack() {
+    QImage image(16, 16, QImage::Format_RGB32);
+    const auto over = [](int v, int a) { return (v * a + 127) / 255; };
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int a = 255 - y * 17;
+            image.setPixel(x, y, qRgb(over(x * 16, a), over(42 + x * 8, a), over(200 - x * 4, a)));
+        }
+    return image;
+}
+
+// Every kind that keeps transparency gives the same pixels: the picture over black.
+TEST(LoadPicture, TransparentPicturesAreDrawnOverBlack) {
+    const QImage wanted = fadedOverBlack();
+    const auto magick = [](const char* kind) {
+        return QStringList{QStringLiteral("pam:-"), QStringLiteral("%1:-").arg(QString::fromLatin1(kind))};
+    };
+    // This ImageMagick writes Targa rows in the wrong order, so netpbm writes that one.
+    const struct {
+        const char* kind;
+        const char* program;
+        QStringList args;
+    } writers[] = {{"png", "convert-im6.q16", magick("png")}, {"bmp", "convert-im6.q16", magick("bmp")},
+                   {"ico", "convert-im6.q16", magick("ico")}, {"tga", "pamtotga", {}},
+                   {"psd", "convert-im6.q16", magick("psd")}, {"tif", "convert-im6.q16", magick("tif")}};
+    for (const auto& [kind, program, args] : writers) {
+        const QByteArray bytes = runTool(QString::fromLatin1(program), args, fadedPam());
+        ASSERT_FALSE(bytes.isEmpty()) << kind;
+        QImage picture;
+        QString message;
+        ASSERT_EQ(LoadPictureFromStream(bytes, QStringLiteral("faded.%1").arg(QString::fromLatin1(kind)),
+                                        picture, &message),
+                  lrLoaded)
+            << kind << ": " << message.toStdString();
+        EXPECT_EQ(maxChannelDifference(picture, wanted), 0) << kind;
+    }
+}
+
+// The transparent index shows black, whatever colour the screen's background index names.
+TEST(LoadPicture, GifTransparentIndexIsBlack) {
+    QImage image = referencePicture();
+    image.setPixel(3, 2, qRgb(255, 0, 255));
+    image.setPixel(0, 0, qRgb(255, 0, 255));
+    const QByteArray gif =
+        runTool(QStringLiteral("ppmtogif"), {QStringLiteral("-transparent=rgb:ff/00/ff")}, ppmBytes(image));
+    QImage picture;
+    ASSERT_EQ(LoadPictureFromStream(gif, QStringLiteral("t.gif"), picture), lrLoaded);
+    image.setPixel(3, 2, qRgb(0, 0, 0));
+    image.setPixel(0, 0, qRgb(0, 0, 0));
+    EXPECT_EQ(maxChannelDifference(picture, image), 0);
+}
+
+// 16-bit PNGs without colour information are sRGB like 8-bit ones, with or without alpha.
+TEST(LoadPicture, SixteenBitPngWithoutGammaIsSrgb) {
+    const QImage reference = smoothPicture();
+    for (const QStringList& extra :
+         {QStringList{QStringLiteral("png48:-")},
+          QStringList{QStringLiteral("-alpha"), QStringLiteral("on"), QStringLiteral("png64:-")}}) {
+        const QStringList args = QStringList{QStringLiteral("ppm:-"), QStringLiteral("-depth"),
+                                             QStringLiteral("16"), QStringLiteral("-strip")} +
+                                 extra;
+        const QByteArray png = runTool(QStringLiteral("convert-im6.q16"), args, ppmBytes(reference));
+        ASSERT_GT(png.size(), 26);
+        EXPECT_EQ(png[24], char(16)) << "bit depth";
+        QImage picture;
+        ASSERT_EQ(LoadPictureFromStream(png, QStringLiteral("deep.png"), picture), lrLoaded);
+        EXPECT_EQ(maxChannelDifference(picture, reference), 0) << extra.join(u' ').toStdString();
+        EXPECT_FALSE(png.contains("gAMA") || png.contains("sRGB") || png.contains("iCCP"));
+    }
+}
+
 TEST(LoadPicture, IdentifiesByContentBeforeTheExtension) {
     const QByteArray png = runTool(QStringLiteral("pnmtopng"), {}, ppmBytes(referencePicture()));
     QImage picture;
@@ -164,6 +246,34 @@ TEST(LoadPicture, RefusesPicturesAboveTheLimit) {
         EXPECT_TRUE(message.contains(QStringLiteral("too large"))) << message.toStdString();
     }
     platform::image::setPictureLimitBytes(saved);
+}
+
+// A 35-byte GIF whose screen is 16384 x 16384 cost a gigabyte and seconds to fill. While a show plays
+// the limit follows its screen: such a picture is refused, a camera's picture still loads.
+TEST(LoadPicture, ThePlayingLimitFollowsTheScreen) {
+    QByteArray gif("GIF89a\x00\x40\x00\x40\x80\x00\x00"
+                   "\x00\x00\x00\xff\xff\xff"
+                   "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                   "\x02\x02\x44\x01\x00\x3b",
+                   35);
+    const auto saved = platform::image::pictureLimitBytes();
+    platform::image::setPictureLimitBytes(platform::image::pictureLimitForScreen(QSize(1920, 1080)));
+    QImage picture;
+    QString message;
+    EXPECT_EQ(LoadPictureFromStream(gif, QStringLiteral("bomb.gif"), picture, &message), lrFailed);
+    EXPECT_TRUE(message.contains(QStringLiteral("too large"))) << message.toStdString();
+    EXPECT_TRUE(platform::image::pictureSizeAllowed(6000, 4000));
+    EXPECT_FALSE(platform::image::pictureSizeAllowed(16384, 16384));
+    // A 4K screen allows more than the camera floor.
+    platform::image::setPictureLimitBytes(platform::image::pictureLimitForScreen(QSize(3840, 2160)));
+    EXPECT_TRUE(platform::image::pictureSizeAllowed(7680, 4320 * 2));
+    platform::image::setPictureLimitBytes(saved);
+    // With a screen's limit out of the way, the same file decodes.
+    EXPECT_EQ(LoadPictureFromStream(gif.replace(7, 1, "\x01").replace(9, 1, "\x01"), QStringLiteral("ok.gif"),
+                                    picture, &message),
+              lrLoaded)
+        << message.toStdString();
+    EXPECT_EQ(picture.size(), QSize(256, 256));
 }
 
 TEST(VideoThumbnail, FirstFrameOrTheBlueSquare) {

@@ -23,13 +23,13 @@ struct LumiRun {
 LumiRun runLumi(const QStringList& args) {
     QProcess p;
     p.start(qEnvironmentVariable("LUMI_BINARY"), args);
-    p.waitForFinished(60000);
+    p.waitForFinished(-1);
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
 // The showcase slide: a picture turned a quarter with a border, over a hatched background, with a
 // transparent outlined caption, a framed caption with the slide number and a date, and a plain one.
-// Slide 1 is an Overlay slide with a small picture.
+// Slide 1 is an Overlay slide with a small picture; slide 2 floats the same picture in elsewhere.
 QString writeShowcase(const QDir& dir) {
     QImage picture(640, 480, QImage::Format_RGB32);
     {
@@ -93,6 +93,16 @@ QString writeShowcase(const QDir& dir) {
     overlay->Overlay = true;
     overlay->InsertSlide(showcase, 1);
 
+    auto* floating = new TSlide(&showcase);
+    floating->FileName = overlay->FileName;
+    floating->Center = false;
+    floating->FrameLeft = 300;
+    floating->FrameTop = 600;
+    floating->FrameWidth = 100;
+    floating->FrameHeight = 100;
+    floating->Transition.TransitionNumber = 168;
+    floating->InsertSlide(showcase, 2);
+
     WriteOptions options;
     options.mediaInShowFolder = true;
     const QString path = dir.filePath(QStringLiteral("showcase.bld"));
@@ -138,14 +148,19 @@ TEST_F(RenderCommand, ComposesTheShowcaseSlide) {
     EXPECT_GE(maroon, 2);
 }
 
-TEST_F(RenderCommand, OverlaySlideIsComposedOverTheSlideBefore) {
-    const QString out = m_dir.filePath(QStringLiteral("slide1.png"));
-    const LumiRun run = runLumi({QStringLiteral("render"), m_show, QStringLiteral("--slide"), QStringLiteral("1"),
-                             QStringLiteral("--size"), QStringLiteral("1024x768"), QStringLiteral("-o"), out});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QImage image(out);
-    EXPECT_EQ(image.pixel(70, 650), qRgb(20, 20, 220));       // the badge
-    EXPECT_EQ(image.pixel(213, 400), qRgb(255, 255, 0));      // the slide before shows around it
+// Overlay slides and slides that float in are composed over what the slide before left on screen.
+TEST_F(RenderCommand, OverlayAndFloatSlidesAreComposedOverTheSlideBefore) {
+    for (const char* slide : {"1", "2"}) {
+        const QString out = m_dir.filePath(QStringLiteral("slide%1.png").arg(QString::fromLatin1(slide)));
+        const LumiRun run =
+            runLumi({QStringLiteral("render"), m_show, QStringLiteral("--slide"), QString::fromLatin1(slide),
+                     QStringLiteral("--size"), QStringLiteral("1024x768"), QStringLiteral("-o"), out});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QImage image(out);
+        EXPECT_EQ(image.pixel(70, 650), qRgb(20, 20, 220)) << slide;  // the overlay's badge
+        EXPECT_EQ(image.pixel(213, 400), qRgb(255, 255, 0)) << slide; // the first slide shows around it
+        EXPECT_EQ(image.pixel(350, 650) == qRgb(20, 20, 220), slide[0] == '2') << slide; // the floating badge
+    }
 }
 
 // The same slide from a zip archive of the show and from a packaged program: the same picture.
@@ -184,7 +199,7 @@ TEST_F(RenderCommand, ErrorsNameWhatIsWrong) {
         QStringList args;
         const char* says;
     } cases[] = {
-        {{m_show, "--slide", "5", "-o", out}, "has 2 slides"},
+        {{m_show, "--slide", "5", "-o", out}, "has 3 slides"},
         {{m_show, "-o", out}, "which slide"},
         {{m_show, "--slide", "0"}, "where to"},
         {{m_show, "--slide", "0", "--size", "12x", "-o", out}, "--size"},

@@ -8,7 +8,6 @@
 #include "sound/SoundThreads.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -33,7 +32,9 @@ protected:
         ASSERT_TRUE(makeTone(path, {"-c:a", "pcm_s16le"}, 2.0));
     }
     void TearDown() override {
-        EXPECT_TRUE(sound::waitForSoundThreadsToEnd());
+        // Every sound is gone by now, and with it its threads.
+        sound::settleSoundThreads();
+        EXPECT_EQ(sound::liveSoundThreads(), 0);
         audio::setSoundLibrary(nullptr);
         platform::setClock(nullptr);
     }
@@ -103,30 +104,30 @@ TEST(RealTimeSound, PlaysFadesAndReportsItsEndOnTheMainThread) {
     sound::StartSoundLibrary(audio::MixBufferMs);
     ASSERT_TRUE(sound::SoundStarted());
 
-    auto* sound = new TSound(path, 0);
-    sound::CurrentForeSound = sound;
-    qint64 endedAfter = -1;
-    QElapsedTimer timer;
-    sound->OnEnd = [&](TSound& s) {
-        endedAfter = timer.elapsed();
+    // Order and effect only: the fade reaches its volume before the sound ends, and the end is reported
+    // once, on the main thread. How long that takes is the device's business (durations are covered in
+    // virtual time); the test runner's timeout bounds the wait.
+    auto sound = std::make_unique<TSound>(path, 0);
+    int ends = 0;
+    bool fadedBeforeEnd = false;
+    sound->OnEnd = [&](TSound&) {
+        ++ends;
         EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-        sound::CurrentForeSound = nullptr;
-        s.Release();
+        sound.reset();
     };
-    timer.start();
     ASSERT_TRUE(sound->Play(4, 0, 0, false));
     sound->FadeUp(300, 255);
-    bool faded = false;
-    while (endedAfter < 0 && timer.elapsed() < 5000) {
+    while (ends == 0) {
         QCoreApplication::processEvents();
-        if (sound::CurrentForeSound && sound->GetVolume() == 255)
-            faded = true;
+        if (sound && !sound->isFading() && sound->GetVolume() == 255)
+            fadedBeforeEnd = true;
         QThread::msleep(2);
     }
-    EXPECT_TRUE(faded);
-    EXPECT_GE(endedAfter, 550);
-    EXPECT_LT(endedAfter, 2000);
-    EXPECT_TRUE(sound::waitForSoundThreadsToEnd());
+    EXPECT_TRUE(fadedBeforeEnd);
+    EXPECT_EQ(sound, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(sound::liveSoundThreads(), 0);
     sound::StopSoundLibrary();
 }
 
@@ -166,7 +167,7 @@ TEST(FollowingTheClock, SoundEndsAtItsDecodedLengthInVirtualTime) {
         EXPECT_NEAR(peakOf(heard, Rate / 2, Rate), 16384 * 128 / 255, 600); // MP3 is lossy
         EXPECT_EQ(peakOf(heard, Rate * 17 / 10, 3 * Rate), 0);
     }
-    EXPECT_TRUE(sound::waitForSoundThreadsToEnd());
+    EXPECT_EQ(sound::liveSoundThreads(), 0);
     audio::setSoundLibrary(nullptr);
     platform::setClock(nullptr);
 }

@@ -71,7 +71,7 @@ TEST_F(SlideSoundManagerTest, OwnSoundReplacesTheRunningOneAndNoSoundKeepsIt) {
     own(first.ForeSound, "one.mp3", 60000);
     first.ForeSound.Loop = true;
     ASSERT_TRUE(manager.ManageSound(first, false, true, true));
-    TSound* one = CurrentForeSound;
+    TSound* one = manager.current(0);
     ASSERT_NE(one, nullptr);
     EXPECT_TRUE(one->Looping);
     runTo(5000);
@@ -81,7 +81,7 @@ TEST_F(SlideSoundManagerTest, OwnSoundReplacesTheRunningOneAndNoSoundKeepsIt) {
     keep.ForeSound.Loop = true;
     keep.ForeSound.Volume = 200;
     EXPECT_TRUE(manager.ManageSound(keep, false, true, true));
-    EXPECT_EQ(CurrentForeSound, one);
+    EXPECT_EQ(manager.current(0), one);
     EXPECT_TRUE(one->Looping);
     EXPECT_EQ(one->GetVolume(), 200); // the slide's volume applies to the carried sound
     // ...and one that is off turns it off; it never turns back on.
@@ -97,9 +97,9 @@ TEST_F(SlideSoundManagerTest, OwnSoundReplacesTheRunningOneAndNoSoundKeepsIt) {
     EXPECT_TRUE(manager.ManageSound(second, false, true, true));
     // The old sound's end was reported (while the step runs), and the new one took the slot.
     EXPECT_EQ(ended, (std::vector<Ended>{{0, 5000}}));
-    ASSERT_NE(CurrentForeSound, nullptr);
-    EXPECT_EQ(QFileInfo(CurrentForeSound->FileName).fileName(), "two.mp3");
-    EXPECT_EQ(CurrentBackSound, nullptr);
+    ASSERT_NE(manager.current(0), nullptr);
+    EXPECT_EQ(QFileInfo(manager.current(0)->FileName).fileName(), "two.mp3");
+    EXPECT_EQ(manager.current(1), nullptr);
     EXPECT_TRUE(traced.contains("stop one.mp3"));
     EXPECT_TRUE(traced.contains("play two.mp3"));
 }
@@ -112,7 +112,7 @@ TEST_F(SlideSoundManagerTest, FadesStartAt4Or255AndApplyToCarriedSounds) {
     ASSERT_TRUE(manager.ManageSound(up, false, true, true));
     EXPECT_EQ(library.calls("setVolume").value(0), "setVolume 0 4");
     runTo(3000);
-    EXPECT_EQ(CurrentBackSound->GetVolume(), 200);
+    EXPECT_EQ(manager.current(1)->GetVolume(), 200);
 
     TSlide down;
     own(down.ForeSound, "voice.wav", 60000, 100);
@@ -131,13 +131,13 @@ TEST_F(SlideSoundManagerTest, FadesStartAt4Or255AndApplyToCarriedSounds) {
     const qint64 at = nowMs();
     ASSERT_TRUE(manager.ManageSound(fadeOut, false, true, true));
     runTo(at + 1900);
-    EXPECT_NE(CurrentBackSound, nullptr);
+    EXPECT_NE(manager.current(1), nullptr);
     runTo(at + 2000);
-    EXPECT_EQ(CurrentBackSound, nullptr);
+    EXPECT_EQ(manager.current(1), nullptr);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].role, 1);
     EXPECT_LE(ended[0].ms - at, 2000);
-    EXPECT_NE(CurrentForeSound, nullptr);
+    EXPECT_NE(manager.current(0), nullptr);
 }
 
 TEST_F(SlideSoundManagerTest, SoundWhoseEndEndsTheSlideNeverLoops) {
@@ -148,14 +148,14 @@ TEST_F(SlideSoundManagerTest, SoundWhoseEndEndsTheSlideNeverLoops) {
     own(slide.ForeSound, "voice.wav", 10000);
     slide.ForeSound.Loop = true;
     ASSERT_TRUE(manager.ManageSound(slide, false, true, true));
-    EXPECT_FALSE(CurrentBackSound->Looping);
-    EXPECT_TRUE(CurrentForeSound->Looping);
+    EXPECT_FALSE(manager.current(1)->Looping);
+    EXPECT_TRUE(manager.current(0)->Looping);
     manager.reportEnd(1);
     runTo(4000);
     EXPECT_EQ(ended, (std::vector<Ended>{{1, 4000}}));
-    EXPECT_EQ(CurrentBackSound, nullptr);
+    EXPECT_EQ(manager.current(1), nullptr);
     runTo(30000);
-    EXPECT_NE(CurrentForeSound, nullptr); // the looping foreground goes on
+    EXPECT_NE(manager.current(0), nullptr); // the looping foreground goes on
 }
 
 TEST_F(SlideSoundManagerTest, FailingForegroundSkipsTheBackground) {
@@ -164,12 +164,12 @@ TEST_F(SlideSoundManagerTest, FailingForegroundSkipsTheBackground) {
     slide.ForeSound.FileName = dir.filePath("missing.wav");
     own(slide.BackSound, "music.mp3", 4000);
     EXPECT_FALSE(manager.ManageSound(slide, false, true, true));
-    EXPECT_EQ(CurrentForeSound, nullptr);
-    EXPECT_EQ(CurrentBackSound, nullptr);
+    EXPECT_EQ(manager.current(0), nullptr);
+    EXPECT_EQ(manager.current(1), nullptr);
     EXPECT_TRUE(library.calls("streamOpen").isEmpty());
     // Only the background asked for: it plays.
     EXPECT_TRUE(manager.ManageSound(slide, false, false, true));
-    EXPECT_NE(CurrentBackSound, nullptr);
+    EXPECT_NE(manager.current(1), nullptr);
 }
 
 TEST_F(SlideSoundManagerTest, MissingFileIsExtractedFromTheArchive) {
@@ -189,7 +189,7 @@ TEST_F(SlideSoundManagerTest, MissingFileIsExtractedFromTheArchive) {
     slide.ForeSound.FileName = QStringLiteral("C:\\Shows\\Voice.WAV");
     ASSERT_TRUE(manager.ManageSound(slide, false, true, true));
     EXPECT_EQ(asked, QStringList{"voice.wav"});
-    EXPECT_EQ(CurrentForeSound->FileName, QDir(work).filePath("voice.wav"));
+    EXPECT_EQ(manager.current(0)->FileName, QDir(work).filePath("voice.wav"));
 }
 
 TEST_F(SlideSoundManagerTest, SyncPointAndDisconnectedReports) {
@@ -215,11 +215,11 @@ TEST_F(SlideSoundManagerTest, PauseHoldsBothSounds) {
     runTo(1000);
     manager.pauseAll();
     runTo(5000);
-    EXPECT_EQ(CurrentForeSound->GetPosition(), 1000);
-    EXPECT_EQ(CurrentBackSound->GetPosition(), 1000);
+    EXPECT_EQ(manager.current(0)->GetPosition(), 1000);
+    EXPECT_EQ(manager.current(1)->GetPosition(), 1000);
     manager.resumeAll();
     runTo(6000);
-    EXPECT_EQ(CurrentBackSound->GetPosition(), 2000);
+    EXPECT_EQ(manager.current(1)->GetPosition(), 2000);
 }
 
 // Starting at slide 5 when slide 2 started a 60 s background sound and slides 2 to 4 last 10 s each.
@@ -230,11 +230,11 @@ TEST_F(SlideSoundManagerTest, RebuildsASoundStartedEarlier) {
     for (int i = 2; i <= 4; ++i)
         show->slide(i)->BackSound.Volume = 180;
     manager.SyncSoundsTo(*show, 4);
-    ASSERT_NE(CurrentBackSound, nullptr);
-    EXPECT_EQ(CurrentForeSound, nullptr);
-    EXPECT_EQ(CurrentBackSound->GetPosition(), 31500);
-    EXPECT_EQ(CurrentBackSound->GetVolume(), 180);
-    EXPECT_EQ(CurrentBackSound->StartPoint, 31500);
+    ASSERT_NE(manager.current(1), nullptr);
+    EXPECT_EQ(manager.current(0), nullptr);
+    EXPECT_EQ(manager.current(1)->GetPosition(), 31500);
+    EXPECT_EQ(manager.current(1)->GetVolume(), 180);
+    EXPECT_EQ(manager.current(1)->StartPoint, 31500);
 }
 
 struct RebuildCase {
@@ -257,8 +257,8 @@ TEST_P(Rebuilds, SoundsAsIfPlayedUpToTheTarget) {
     auto show = makeShow(6, 10000);
     c.arrange(*show, *this);
     manager.SyncSoundsTo(*show, c.target);
-    EXPECT_EQ(CurrentForeSound ? CurrentForeSound->GetPosition() : -1, c.forePosition) << c.what;
-    EXPECT_EQ(CurrentBackSound ? CurrentBackSound->GetPosition() : -1, c.backPosition) << c.what;
+    EXPECT_EQ(manager.current(0) ? manager.current(0)->GetPosition() : -1, c.forePosition) << c.what;
+    EXPECT_EQ(manager.current(1) ? manager.current(1)->GetPosition() : -1, c.backPosition) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,7 +18,9 @@ protected:
         library.clearCalls();
     }
     void TearDown() override {
-        EXPECT_TRUE(sound::waitForSoundThreadsToEnd());
+        // Every sound is gone by now, and with it its threads.
+        sound::settleSoundThreads();
+        EXPECT_EQ(sound::liveSoundThreads(), 0);
         platform::setClock(nullptr);
     }
 

@@ -206,20 +206,22 @@ TEST_F(SoundTest, QuietStopAndDestructionNeverReport) {
     EXPECT_TRUE(loud.Play(255, 0, 0, false));
 }
 
-TEST_F(SoundTest, EndHandlerMayReleaseItsSound) {
+TEST_F(SoundTest, EndHandlerMayDestroyItsSound) {
     auto token = std::make_shared<int>(0);
-    auto* sound = new TSound(soundFile("a.wav", 1000), 0);
+    auto sound = std::make_unique<TSound>(soundFile("a.wav", 1000), 0);
     sound->OnSync = [token](TSound&) {}; // dies with the sound
     int ends = 0;
     sound->OnEnd = [&](TSound& s) {
         ++ends;
         s.Stop(false); // reports nothing: OnEnd was taken off
-        s.Release();
+        sound.reset();
     };
     ASSERT_TRUE(sound->Play(255, 0, 0, false));
     runTo(1000);
     EXPECT_EQ(ends, 1);
-    EXPECT_EQ(token.use_count(), 1); // released and destroyed on the main thread
+    EXPECT_EQ(sound, nullptr);
+    EXPECT_EQ(token.use_count(), 1); // destroyed on the main thread, its watcher joined
+    EXPECT_EQ(sound::liveSoundThreads(), 0);
 }
 
 TEST_F(SoundTest, StartedPausedWaitsForResume) {

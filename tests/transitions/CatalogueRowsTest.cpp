@@ -16,22 +16,23 @@ using namespace show;
 // The kinds whose rows this file runs, with the effect that must run them.
 const std::map<TTransitionType, QString>& checkedKinds() {
     static const std::map<TTransitionType, QString> kinds{
-        {ttDrip, "Drip"},         {ttFuse, "Fuse"},     {ttPush, "Push"},
-        {ttWaterfall, "Waterfall"}, {ttDiagonal, "Diagonal"}, {ttRadial, "Radial"},
-        {ttInterlaced, "Interlaced"}};
+        {ttDrip, "Drip"},         {ttFuse, "Fuse"},         {ttPush, "Push"},   {ttWaterfall, "Waterfall"},
+        {ttDiagonal, "Diagonal"}, {ttRadial, "Radial"},     {ttSlide, "Slide"}, {ttRoll, "Roll"},
+        {ttPan, "Pan"},           {ttBlock, "Blocks"},      {ttWipe, "Wipe"},   {ttInterlaced, "Interlaced"}};
     return kinds;
 }
 
 std::vector<quint8> checkedRows() {
     std::vector<quint8> rows;
     for (int n = 0; n < CatalogueSize; ++n)
-        if (checkedKinds().count(TransitionCatalogue[size_t(n)].kind))
-            rows.push_back(quint8(n));
+        if (checkedKinds().count(TransitionCatalogue[size_t(n)].kind)) rows.push_back(quint8(n));
     return rows;
 }
 
 // Hard and soft edges in turn over the rows, for the kinds that blend their edge.
-quint8 smoothingFor(int number) { return quint8(number % 3 * 2); }
+quint8 smoothingFor(int number) {
+    return quint8(number % 3 * 2);
+}
 
 class CatalogueRow : public ::testing::TestWithParam<quint8> {};
 
@@ -44,6 +45,8 @@ TEST_P(CatalogueRow, AnimatesAndEndsOnTheNewPicture) {
     transition.TransitionNumber = number;
     transition.Milliseconds = 400;
     transition.Smoothing = smoothingFor(number);
+    // Blocks of the default 100 pixels make a 2 x 1 grid here: two frames at most.
+    transition.BlockWidth = transition.BlockHeight = 20;
     const test::RecordedRun run = test::recordRun(transition, old, next, 1000000 / 30);
     EXPECT_EQ(run.description, checkedKinds().at(TransitionCatalogue[number].kind));
     std::set<QByteArray> distinct;

@@ -3,14 +3,23 @@
 // frame).
 #include "TransitionTestSupport.h"
 
+#include "transitions/Blocks.h"
 #include "transitions/Circle.h"
 #include "transitions/CreateEffect.h"
 #include "transitions/FlickerFree.h"
+#include "transitions/Float.h"
+#include "transitions/Pan.h"
+#include "transitions/Roll.h"
+#include "transitions/Slide.h"
 #include "transitions/Random.h"
+#include "transitions/RunReport.h"
+#include "transitions/Wipe.h"
 
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/resource.h>
 #include <type_traits>
+#include <unistd.h>
 
 namespace lumi::transitions {
 namespace {
@@ -31,7 +40,9 @@ TEST(CreateEffect, EveryRowGetsTheEffectOfItsKindOrTheCut) {
     const std::map<TTransitionType, QString> written{
         {ttBlend, "Alpha blend"}, {ttCircle, "Circle"}, {ttZoom, "Zoom"}, {ttFlickerFree, "Flicker free cut"},
         {ttDrip, "Drip"},         {ttFuse, "Fuse"},     {ttPush, "Push"}, {ttWaterfall, "Waterfall"},
-        {ttDiagonal, "Diagonal"}, {ttRadial, "Radial"}, {ttInterlaced, "Interlaced"}};
+        {ttDiagonal, "Diagonal"}, {ttRadial, "Radial"}, {ttInterlaced, "Interlaced"},
+        {ttSlide, "Slide"},       {ttRoll, "Roll"},     {ttPan, "Pan"},   {ttFloat, "Float"},
+        {ttBlock, "Blocks"},      {ttWipe, "Wipe"}};
     for (int n = 0; n < CatalogueSize; ++n) {
         TTransition settings;
         settings.TransitionNumber = quint8(n);
@@ -70,6 +81,78 @@ TEST(CreateEffect, CircleTakesItsSettingsThroughItsSetters) {
     }
 }
 
+TEST(CreateEffect, SlideRollPanAndFloatTakeTheirSettings) {
+    const QRegion lent(1, 2, 3, 4);
+    TTransition settings;
+    settings.Reversed = true;
+    settings.Direction = tedUpLeft;
+    settings.ElasticSrc = true;
+    settings.SlideOut = true;
+    settings.BandWidth = 33;
+    settings.ThreeD = false;
+    settings.Unroll = true;
+    settings.Region = &lent;
+
+    settings.TransitionNumber = 150;
+    auto effect = effectFor(settings);
+    auto* slide = dynamic_cast<TSlideTransition*>(effect.get());
+    ASSERT_NE(slide, nullptr);
+    EXPECT_TRUE(slide->Reversed && slide->ElasticSrc && slide->SlideOut && !slide->ElasticDst);
+    EXPECT_EQ(slide->Direction(), tedUpLeft);
+
+    settings.TransitionNumber = 164; // a diagonal is refused: the roll keeps tedDown
+    effect = effectFor(settings);
+    auto* roll = dynamic_cast<TRollTransition*>(effect.get());
+    ASSERT_NE(roll, nullptr);
+    EXPECT_EQ(roll->Size(), 33);
+    EXPECT_FALSE(roll->Use3D);
+    EXPECT_TRUE(roll->Unroll);
+    EXPECT_FALSE(roll->Reversed); // the roll never takes Reversed
+    EXPECT_EQ(roll->Direction(), tedDown);
+
+    settings.Direction = tedUp;
+    for (quint8 number : {166, 167}) {
+        settings.TransitionNumber = number;
+        effect = effectFor(settings);
+        auto* pan = dynamic_cast<TPanTransition*>(effect.get());
+        ASSERT_NE(pan, nullptr);
+        EXPECT_EQ(pan->Style(), number - 166);
+        EXPECT_EQ(pan->Direction(), tedUp);
+    }
+    for (quint8 number : {168, 169}) {
+        settings.TransitionNumber = number;
+        effect = effectFor(settings);
+        auto* floating = dynamic_cast<TFloatTransition*>(effect.get());
+        ASSERT_NE(floating, nullptr);
+        EXPECT_EQ(floating->Style(), number - 168);
+        EXPECT_EQ(floating->region, &lent);
+        EXPECT_EQ(floating->Direction(), tedUp);
+    }
+}
+
+TEST(CreateEffect, BlocksTakeTheirSettingsThroughTheirSetters) {
+    struct Case {
+        quint8 number;
+        int style, subStyle;
+    };
+    for (const Case c :
+         {Case{1, 0, 0}, Case{2, 1, 0}, Case{3, 2, 0}, Case{11, 2, 8}, Case{16, 3, 4}, Case{21, 4, 4}}) {
+        TTransition settings;
+        settings.TransitionNumber = c.number;
+        settings.BlockWidth = 40;
+        settings.BlockHeight = 0; // the effect makes it 1
+        settings.Puzzle = settings.Dual = settings.Reversed = true;
+        const auto effect = effectFor(settings);
+        auto* blocks = dynamic_cast<TBlockTransition*>(effect.get());
+        ASSERT_NE(blocks, nullptr);
+        EXPECT_EQ(blocks->Style(), c.style) << int(c.number);
+        EXPECT_EQ(blocks->SubStyle(), c.subStyle) << int(c.number);
+        EXPECT_EQ(blocks->BlockWidth(), 40);
+        EXPECT_EQ(blocks->BlockHeight(), 1);
+        EXPECT_TRUE(blocks->Puzzle && blocks->Dual && blocks->Reversed);
+    }
+}
+
 // Each kind takes only its own settings: the waterfall no reversal, the fuse its style from the row;
 // directions a kind does not accept leave its own default.
 TEST(CreateEffect, DirectionalKindsTakeTheirSettingsThroughTheirSetters) {
@@ -92,17 +175,24 @@ TEST(CreateEffect, DirectionalKindsTakeTheirSettingsThroughTheirSetters) {
         {56, tedLeft, true, "Fuse", tedNone, true, 0},
         {58, tedNone, false, "Fuse", tedNone, false, 2},
         {69, tedNone, true, "Fuse", tedNone, true, 12}, // style 13 reversed
+        {151, tedNone, true, "Wipe", tedRight, true, 0},
+        {151, tedUpLeft, false, "Wipe", tedUpLeft, false, 0},
+        {151, tedIn, true, "Wipe", tedIn, true, 0},
     };
     for (const Case& c : cases) {
         TTransition settings;
         settings.TransitionNumber = c.number;
         settings.Direction = c.direction;
         settings.Reversed = c.reversed;
+        settings.BandWidth = 30;
         const auto effect = effectFor(settings);
         EXPECT_EQ(effect->GetDescription(), c.description) << int(c.number);
         EXPECT_EQ(effect->Direction(), c.wantDirection) << int(c.number);
         EXPECT_EQ(effect->Reversed, c.wantReversed) << int(c.number);
         EXPECT_EQ(effect->effectiveStyle().first, c.wantStyle) << int(c.number);
+        if (auto* wipe = dynamic_cast<TWipeTransition*>(effect.get())) {
+            EXPECT_EQ(wipe->BandWidth, 30);
+        }
     }
 }
 
@@ -186,6 +276,53 @@ TEST(RunTransition, PanTakesThePartOfTheBigPictureWhereItsDirectionEnds) {
         RunTransition(transition, big, surface, nullptr, {}, {});
         EXPECT_EQ(surface.canvas(), big.copy(QRect(c.origin, QSize(10, 10)))) << int(c.direction);
     }
+}
+
+// The process's address space now, in bytes.
+rlim_t addressSpaceInUse() {
+    unsigned long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm) {
+        if (std::fscanf(statm, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+// Memory that runs out is the engine's error: the run swallows and reports it, and nothing writes
+// through a copy that could not be made (the canvas shares its pixels with the picture it came from).
+TEST(RunTransition, RunningOutOfMemoryIsReportedNotACrash) {
+    test::VirtualClockScope clock;
+    const QImage before = test::oldPicture(2048, 2048);
+    const QImage after = test::newPicture(2048, 2048);
+    HeadlessSurface surface(before);
+    int frames = 0;
+    surface.setSink([&](const QImage&, const QRect&, qint64) { ++frames; });
+    TTransition transition;
+    transition.TransitionNumber = 24;
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    ASSERT_GT(addressSpaceInUse(), 0u);
+    rlimit tight = saved;
+    tight.rlim_cur = addressSpaceInUse() + 8 * 1024 * 1024; // less than one 16 MiB frame
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    RunTransition(transition, after, surface, nullptr, {}, {});
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
+
+    const RunReport report{frames, LastRunError()};
+    EXPECT_TRUE(report.error.contains(QStringLiteral("out of memory"))) << report.error.toStdString();
+    EXPECT_EQ(frames, 0);
+    EXPECT_TRUE(report.drewNothing());
+    EXPECT_TRUE(report.summary().startsWith(QStringLiteral("nothing could be drawn")))
+        << report.summary().toStdString();
+    EXPECT_EQ(surface.canvas().pixel(5, 5), before.pixel(5, 5));
+
+    // With memory back, the same run goes well and leaves no error behind.
+    RunTransition(transition, after, surface, nullptr, {}, {});
+    EXPECT_TRUE(LastRunError().isEmpty());
+    EXPECT_GT(frames, 0);
+    EXPECT_TRUE((RunReport{frames, LastRunError()}.summary().isEmpty()));
 }
 
 } // namespace

@@ -20,6 +20,8 @@ struct PropertyCase {
     bool reversed;
     bool pass2Reversed;
     int units; // of a pass over the 52 x 38 rectangle; 0: not checked
+    TTEEffectDirection direction = tedNone;
+    quint16 blockSize = 100;
 };
 
 class EffectProperties : public ::testing::TestWithParam<PropertyCase> {};
@@ -39,6 +41,8 @@ TEST_P(EffectProperties, EndOnTheNewPictureAndStayInsideTheRectangle) {
     transition.Pass2Reversed = c.pass2Reversed;
     transition.Pass2SolidColor = 0x336699;
     transition.Milliseconds = 900;
+    transition.Direction = c.direction;
+    transition.BlockWidth = transition.BlockHeight = c.blockSize;
 
     const test::RecordedRun run = test::recordRun(transition, old, next, 1000000 / 60, &slide);
     ASSERT_GE(run.frames.size(), c.units == 1 ? 1u : 3u) << c.name;
@@ -93,12 +97,27 @@ INSTANTIATE_TEST_SUITE_P(
                       PropertyCase{"interlaced combs soft", 153, 1, teOnePass, false, false, 19 + 7},
                       PropertyCase{"interlaced outlines two passes", 163, 0, teTwoPasses, false, true, 19},
                       PropertyCase{"interlaced random", 152, 0, teOnePass, false, false, 0},
-                      PropertyCase{"not yet written: wipe", 151, 0, teOnePass, false, false, 1},
+                      // Slide and roll go down by default; the pan runs over the whole control,
+                      // clipped to the focus, for the width of its picture (the control's here).
+                      PropertyCase{"slide", 150, 0, teOnePass, false, false, 38},
+                      PropertyCase{"slide reversed two passes", 150, 0, teTwoPasses, true, true, 38},
+                      PropertyCase{"roll two passes", 164, 0, teTwoPasses, false, true, 39},
+                      PropertyCase{"pan in", 166, 0, teOnePass, false, false, 70},
+                      PropertyCase{"pan pushing", 167, 0, teOnePass, false, false, 70},
                       PropertyCase{"fuse rows two passes", 58, 0, teTwoPasses, false, true, 8},
                       PropertyCase{"fuse spiral reversed", 64, 0, teOnePass, true, false, 64},
                       PropertyCase{"push two passes", 70, 0, teTwoPasses, true, true, 38},
                       PropertyCase{"drip", 54, 0, teOnePass, true, false, 52},
-                      PropertyCase{"waterfall two passes", 165, 0, teTwoPasses, false, true, 30}),
+                      PropertyCase{"waterfall two passes", 165, 0, teTwoPasses, false, true, 30},
+                      // wipes: the band (raised to 8) plus the side; corners W + H or the larger side
+                      PropertyCase{"wipe right", 151, 0, teOnePass, false, false, 60},
+                      PropertyCase{"wipe two passes reversed", 151, 0, teTwoPasses, true, true, 60},
+                      PropertyCase{"wipe up", 151, 0, teTwoPasses, false, false, 46, tedUp},
+                      PropertyCase{"wipe corner", 151, 0, teOnePass, false, false, 90, tedDownRight},
+                      PropertyCase{"wipe in reversed", 151, 0, teTwoPasses, true, true, 26, tedIn},
+                      // blocks of 8 pixels: round(6.5) x round(4.75) = 6 x 5
+                      PropertyCase{"blocks sweep two passes", 4, 0, teTwoPasses, false, true, 30, tedNone, 8},
+                      PropertyCase{"blocks random", 1, 0, teTwoPasses, false, false, 0, tedNone, 8}),
     [](const ::testing::TestParamInfo<PropertyCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)

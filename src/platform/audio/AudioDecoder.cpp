@@ -1,4 +1,9 @@
 #include "platform/audio/AudioDecoder.h"
+#include "platform/FfmpegHandles.h"
+
+#include "platform/FfmpegHandles.h"
+
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <algorithm>
@@ -64,14 +69,23 @@ int64_t seekRange(void* opaque, int64_t offset, int whence) {
 
 } // namespace
 
+// The reading context of a byte range, with its buffer (which FFmpeg may have replaced meanwhile).
+struct IoFree {
+    void operator()(AVIOContext* io) const {
+        av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
+
 struct AudioDecoder::Impl {
     RangeFile range;
-    AVIOContext* io = nullptr;
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
+    // Declared before the input that reads through it: members go in reverse order.
+    std::unique_ptr<AVIOContext, IoFree> io;
+    platform::ffmpeg::InputPtr format;
+    platform::ffmpeg::CodecPtr codec;
     SwrContext* swr = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
+    platform::ffmpeg::PacketPtr packet;
+    platform::ffmpeg::FramePtr frame;
     int streamIndex = -1;
     int outputRate = 0;
     qint64 length = 0;
@@ -85,21 +99,10 @@ struct AudioDecoder::Impl {
     bool draining = false;
     bool ended = false;
 
-    ~Impl() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        swr_free(&swr);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-        if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
-        }
-    }
+    ~Impl() { swr_free(&swr); }
 
     bool openInput(const QString& path, qint64 offset, qint64 len) {
-        range.file.setFileName(path);
-        if (!range.file.open(QIODevice::ReadOnly))
+        if (!platform::openRegularFile(range.file, path))
             return false;
         const qint64 fileSize = range.file.size();
         if (offset < 0 || offset > fileSize || len < 0)
@@ -111,23 +114,24 @@ struct AudioDecoder::Impl {
         auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
         if (!buffer)
             return false;
-        io = avio_alloc_context(buffer, IoBufferSize, 0, &range, readRange, nullptr, seekRange);
+        io.reset(avio_alloc_context(buffer, IoBufferSize, 0, &range, readRange, nullptr, seekRange));
         if (!io) {
             av_free(buffer);
             return false;
         }
-        format = avformat_alloc_context();
-        if (!format)
+        AVFormatContext* opening = avformat_alloc_context();
+        if (!opening)
             return false;
-        format->pb = io;
-        format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) {
-            format = nullptr; // freed by the failed open
+        opening->pb = io.get();
+        opening->flags |= AVFMT_FLAG_CUSTOM_IO;
+        // A failed open frees the context and sets it to null.
+        const int rc = avformat_open_input(&opening, nullptr, nullptr, nullptr);
+        format.reset(opening);
+        if (rc < 0)
             return false;
-        }
-        if (avformat_find_stream_info(format, nullptr) < 0)
+        if (avformat_find_stream_info(format.get(), nullptr) < 0)
             return false;
-        streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        streamIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         return streamIndex >= 0;
     }
 
@@ -136,15 +140,15 @@ struct AudioDecoder::Impl {
         const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
         if (!decoder)
             return false;
-        codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, stream->codecpar) < 0)
+        codec.reset(avcodec_alloc_context3(decoder));
+        if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)
             return false;
-        if (avcodec_open2(codec, decoder, nullptr) < 0)
+        if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
             return false;
         if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)
             return false;
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
+        packet.reset(av_packet_alloc());
+        frame.reset(av_frame_alloc());
         startPts = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
         return packet && frame && makeResampler();
     }
@@ -188,12 +192,12 @@ struct AudioDecoder::Impl {
     qint64 scanLength() {
         const AVStream* stream = format->streams[streamIndex];
         int64_t total = 0;
-        while (av_read_frame(format, packet) >= 0) {
+        while (av_read_frame(format.get(), packet.get()) >= 0) {
             if (packet->stream_index == streamIndex && packet->duration > 0)
                 total += packet->duration;
-            av_packet_unref(packet);
+            av_packet_unref(packet.get());
         }
-        avformat_seek_file(format, streamIndex, INT64_MIN, startPts, startPts, 0);
+        avformat_seek_file(format.get(), streamIndex, INT64_MIN, startPts, startPts, 0);
         return toOutputFrames(total, stream->time_base);
     }
 
@@ -216,7 +220,7 @@ struct AudioDecoder::Impl {
     bool decodeMore() {
         int errors = 0;
         while (!ended) {
-            const int rc = avcodec_receive_frame(codec, frame);
+            const int rc = avcodec_receive_frame(codec.get(), frame.get());
             if (rc == 0) {
                 if (locateAfterSeek) {
                     // Where the decoder landed decides how much to drop to reach the frame asked for.
@@ -228,7 +232,7 @@ struct AudioDecoder::Impl {
                     }
                 }
                 append(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-                av_frame_unref(frame);
+                av_frame_unref(frame.get());
                 return true;
             }
             if (rc == AVERROR(EAGAIN)) {
@@ -236,20 +240,20 @@ struct AudioDecoder::Impl {
                     ended = true;
                     break;
                 }
-                const int readRc = av_read_frame(format, packet);
+                const int readRc = av_read_frame(format.get(), packet.get());
                 if (readRc < 0) {
                     draining = true;
-                    avcodec_send_packet(codec, nullptr);
+                    avcodec_send_packet(codec.get(), nullptr);
                     continue;
                 }
                 if (packet->stream_index == streamIndex) {
-                    const int sendRc = avcodec_send_packet(codec, packet);
+                    const int sendRc = avcodec_send_packet(codec.get(), packet.get());
                     if (sendRc < 0 && sendRc != AVERROR(EAGAIN) && ++errors > MaxConsecutiveErrors)
                         ended = true;
                     else if (sendRc >= 0)
                         errors = 0;
                 }
-                av_packet_unref(packet);
+                av_packet_unref(packet.get());
                 continue;
             }
             if (rc == AVERROR_EOF) {
@@ -270,12 +274,7 @@ AudioDecoder::~AudioDecoder() = default;
 
 std::unique_ptr<AudioDecoder> AudioDecoder::open(const QString& path, qint64 offset, qint64 length, int outputRate) {
     // Nothing is reported while a show plays: a damaged sound simply plays less.
-    static const bool quiet = [] {
-        if (av_log_get_level() > AV_LOG_FATAL)
-            av_log_set_level(AV_LOG_FATAL);
-        return true;
-    }();
-    Q_UNUSED(quiet);
+    platform::ffmpeg::quietLogs();
     auto impl = std::make_unique<Impl>();
     impl->outputRate = outputRate;
     if (!impl->openInput(path, offset, length) || !impl->openCodec())
@@ -312,10 +311,10 @@ bool AudioDecoder::seekToFrame(qint64 frame) {
     frame = std::max<qint64>(0, frame);
     const AVStream* stream = d->format->streams[d->streamIndex];
     const int64_t ts = d->startPts + av_rescale_q(frame, AVRational{1, d->outputRate}, stream->time_base);
-    if (av_seek_frame(d->format, d->streamIndex, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
-        avformat_seek_file(d->format, d->streamIndex, INT64_MIN, ts, ts, 0) < 0)
+    if (av_seek_frame(d->format.get(), d->streamIndex, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+        avformat_seek_file(d->format.get(), d->streamIndex, INT64_MIN, ts, ts, 0) < 0)
         return false;
-    avcodec_flush_buffers(d->codec);
+    avcodec_flush_buffers(d->codec.get());
     if (!d->makeResampler()) {
         d->ended = true;
         return false;

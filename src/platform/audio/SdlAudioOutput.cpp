@@ -1,4 +1,5 @@
 #include "platform/audio/SdlAudioOutput.h"
+#include "platform/audio/QuietAlsa.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -13,6 +14,7 @@ constexpr int DevicePeriodFrames = 512;
 bool SdlAudioOutput::systemAvailable() {
     static const bool started = [] {
         SDL_SetMainReady();
+        quietAlsa();
         return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }();
     return started;

@@ -3,18 +3,28 @@
 #include "platform/audio/MixerSoundLibrary.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 namespace lumi::audio {
 
 namespace {
 std::atomic<SoundLibrary*> g_installed{nullptr};
+std::mutex g_realMutex;
+std::unique_ptr<SoundLibrary> g_real;
 
 SoundLibrary& realLibrary() {
-    // Never destroyed: worker threads may still ask for a position while the process exits.
-    static auto* library = new MixerSoundLibrary(MixerSoundLibrary::Output::Device);
-    return *library;
+    std::lock_guard lock(g_realMutex);
+    if (!g_real)
+        g_real = std::make_unique<MixerSoundLibrary>(MixerSoundLibrary::Output::Device);
+    return *g_real;
 }
 } // namespace
+
+void releaseSoundLibrary() {
+    std::lock_guard lock(g_realMutex);
+    g_real.reset();
+}
 
 SoundLibrary& soundLibrary() {
     SoundLibrary* installed = g_installed.load();

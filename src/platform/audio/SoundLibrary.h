@@ -68,5 +68,8 @@ public:
 // The library in use: the real back end unless a test installs another (not owned; nullptr restores).
 SoundLibrary& soundLibrary();
 void setSoundLibrary(SoundLibrary* library);
+// Frees the real back end (its device, mixer and decoders) once nothing plays through it any more;
+// the next use makes a new one.
+void releaseSoundLibrary();
 
 } // namespace lumi::audio

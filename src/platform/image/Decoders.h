@@ -19,10 +19,10 @@ struct Decoded {
 Decoded decodeJpeg(const QByteArray& bytes);
 Decoded decodePng(const QByteArray& bytes);
 Decoded decodeTiff(const QByteArray& bytes);
-// The first frame, over the screen's background colour.
+// The first frame, over the screen's background colour; transparent pixels are black.
 Decoded decodeGif(const QByteArray& bytes);
 
-enum class FfmpegImage { Targa, Pcx, Sgi, Photoshop, Pnm, Bmp };
+enum class FfmpegImage { Targa, Pcx, Sgi, Pnm, Bmp };
 Decoded decodeWithFfmpeg(const QByteArray& bytes, FfmpegImage format);
 
 // Through Qt's image readers (`format` as Qt names it: "ICO", "BMP").

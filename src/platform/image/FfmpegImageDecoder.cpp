@@ -21,11 +21,8 @@ struct Format {
     const char* name;
 };
 constexpr Format Formats[] = {
-    {FfmpegImage::Targa, AV_CODEC_ID_TARGA, "Targa"},
-    {FfmpegImage::Pcx, AV_CODEC_ID_PCX, "PCX"},
-    {FfmpegImage::Sgi, AV_CODEC_ID_SGI, "SGI"},
-    {FfmpegImage::Photoshop, AV_CODEC_ID_PSD, "Photoshop"},
-    {FfmpegImage::Pnm, AV_CODEC_ID_PPM, "portable map"},
+    {FfmpegImage::Targa, AV_CODEC_ID_TARGA, "Targa"}, {FfmpegImage::Pcx, AV_CODEC_ID_PCX, "PCX"},
+    {FfmpegImage::Sgi, AV_CODEC_ID_SGI, "SGI"},       {FfmpegImage::Pnm, AV_CODEC_ID_PPM, "portable map"},
     {FfmpegImage::Bmp, AV_CODEC_ID_BMP, "bitmap"},
 };
 
@@ -57,6 +54,7 @@ Decoded decodeWithFfmpeg(const QByteArray& bytes, FfmpegImage format) {
             entry = &f;
     const QString name = QString::fromLatin1(entry->name);
     const AVCodecID id = format == FfmpegImage::Pnm ? pnmCodec(bytes) : entry->codec;
+    quietLogs();
     const AVCodec* codec = avcodec_find_decoder(id);
     if (!codec)
         return Decoded::failure(QStringLiteral("no %1 decoder available").arg(name));

@@ -111,9 +111,11 @@ Decoded decodeGif(const QByteArray& bytes) {
             auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < desc.Width; ++x) {
                 const int screenX = desc.Left + x;
-                if (screenX >= image.width() || line[size_t(x)] == transparent)
+                if (screenX >= image.width())
                     continue;
-                out[screenX] = colourAt(map, line[size_t(x)]);
+                // Transparent pixels show black, as every other format's transparency does.
+                out[screenX] =
+                    line[size_t(x)] == transparent ? qRgb(0, 0, 0) : colourAt(map, line[size_t(x)]);
             }
         }
         return {image, {}};

@@ -1,5 +1,6 @@
 // Dr. Halo CUT pictures: width, height, a reserved word, then one run-length coded record per row.
 // The colours come from a Dr. Halo palette file of the same name with the extension .pal.
+#include "platform/RegularFile.h"
 #include "platform/image/ByteReader.h"
 #include "platform/image/OwnReaders.h"
 #include "platform/image/PictureLimit.h"
@@ -31,8 +32,8 @@ bool readPalette(const QString& pictureName, Palette& palette) {
     for (const QString& candidate : dir.entryList(QDir::Files))
         if (candidate.compare(info.completeBaseName() + QStringLiteral(".pal"), Qt::CaseInsensitive) == 0)
             paletteName = dir.filePath(candidate);
-    QFile file(paletteName);
-    if (paletteName.isEmpty() || file.size() > 64 * 1024 || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (paletteName.isEmpty() || !platform::openRegularFile(file, paletteName) || file.size() > 64 * 1024)
         return false;
     const QByteArray bytes = file.readAll();
     ByteReader r(bytes);
@@ -89,6 +90,10 @@ Decoded decodeHaloCut(const QByteArray& bytes, const QString& fileName) {
     const int width = r.le16();
     const int height = r.le16();
     r.skip(2);
+    // Every row starts with its 2-byte length: a file too short for its rows is refused before the
+    // picture is made, not after filling it.
+    if (r.failed() || std::int64_t(height) * 2 > r.remaining())
+        return Decoded::failure(QStringLiteral("CUT picture is truncated"));
     auto image = allocateImage(width, height);
     if (!image)
         return Decoded::failure(QStringLiteral("CUT picture of impossible size"));

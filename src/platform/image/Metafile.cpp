@@ -21,6 +21,10 @@ constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
 constexpr int ScreenDpi = 96;
 // A metafile that claims more records than this is not a picture we want to play.
 constexpr int MaxRecords = 1 << 20;
+// Pixels all records together may cover (each record's bounds on the canvas), per canvas pixel plus a
+// fixed allowance: each record may fill the canvas, so records alone do not bound the work.
+constexpr double WorkPerCanvasPixel = 64;
+constexpr double WorkAllowance = 1 << 24;
 
 QColor colourRef(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
@@ -41,13 +45,16 @@ constexpr Qt::BrushStyle HatchStyles[] = {Qt::HorPattern, Qt::VerPattern, Qt::FD
 
 class Player {
 public:
+    bool exhausted() const { return m_workLeft < 0; }
     Player(QPainter& painter, QRect window, QSize device) : m_painter(painter), m_window(window), m_device(device) {
         m_pen = QPen(Qt::black, 0);
         m_brush = QBrush(Qt::white);
     }
 
     void play(ByteReader& r, qsizetype end) {
-        for (int count = 0; count < MaxRecords && r.position() + 6 <= end; ++count) {
+        m_workLeft =
+            WorkAllowance + WorkPerCanvasPixel * double(m_device.width()) * double(m_device.height());
+        for (int count = 0; count < MaxRecords && r.position() + 6 <= end && !exhausted(); ++count) {
             const qsizetype start = r.position();
             const std::uint32_t words = r.le32();
             const std::uint16_t function = r.le16();
@@ -141,12 +148,15 @@ private:
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, "BMP");
         const QSize sz = reader.size();
-        if (!sz.isValid() || !pictureSizeAllowed(sz.width(), sz.height()))
+        if (!sz.isValid() || !pictureSizeAllowed(sz.width(), sz.height()) ||
+            !charge(QRectF(QPointF(0, 0), QSizeF(sz))))
             return;
         QImage image;
         if (!reader.read(&image))
             return;
         const QRectF target = mapRect(dstX, dstY, dstX + dstW, dstY + dstH);
+        if (!charge(target))
+            return;
         m_painter.drawImage(target, image, QRectF(srcX, srcY, srcW, srcH));
     }
     void record(std::uint16_t function, ByteReader& p, qsizetype size) {
@@ -230,7 +240,8 @@ private:
             const int y = p.sle16();
             const QPointF to = map(p.sle16(), y);
             prepare();
-            m_painter.drawLine(m_position, to);
+            if (charge(QRectF(m_position, to).normalized()))
+                m_painter.drawLine(m_position, to);
             m_position = to;
             break;
         }
@@ -239,6 +250,8 @@ private:
             const int bottom = p.sle16(), right = p.sle16(), top = p.sle16(), left = p.sle16();
             prepare();
             const QRectF rect = mapRect(left, top, right, bottom);
+            if (!charge(rect))
+                break;
             if (function == 0x041B)
                 m_painter.drawRect(rect);
             else
@@ -252,6 +265,8 @@ private:
                 break;
             const QPolygonF polygon = points(p, count);
             prepare();
+            if (!charge(polygon.boundingRect()))
+                break;
             if (function == 0x0324)
                 m_painter.drawPolygon(polygon);
             else
@@ -269,7 +284,8 @@ private:
             for (int c : counts)
                 path.addPolygon(points(p, c));
             prepare();
-            m_painter.drawPath(path);
+            if (charge(path.boundingRect()))
+                m_painter.drawPath(path);
             break;
         }
         case 0x0521: { // TextOut: length, text (padded to words), y, x
@@ -282,7 +298,10 @@ private:
             const QPointF at = map(p.sle16(), y);
             m_painter.setFont(m_font);
             m_painter.setPen(m_textColour);
-            m_painter.drawText(at + QPointF(0, QFontMetricsF(m_font).ascent()), QString::fromLatin1(text));
+            const QFontMetricsF metrics(m_font);
+            if (charge(QRectF(
+                    at, QSizeF(metrics.horizontalAdvance(QString::fromLatin1(text)), metrics.height()))))
+                m_painter.drawText(at + QPointF(0, metrics.ascent()), QString::fromLatin1(text));
             break;
         }
         case 0x0F43: // StretchDIB
@@ -296,7 +315,19 @@ private:
         }
     }
 
+    // Takes the canvas pixels a drawing call covers (at least one, plus the pen) from what is left;
+    // false, drawing nothing more, once it is spent.
+    bool charge(const QRectF& bounds) {
+        const double pen = std::max(1.0, m_pen.widthF());
+        const QRectF covered = m_painter.transform()
+                                   .mapRect(bounds.normalized().adjusted(-pen, -pen, pen, pen))
+                                   .intersected(QRectF(QPointF(0, 0), QSizeF(m_device)));
+        m_workLeft -= 1 + std::max(0.0, covered.width()) * std::max(0.0, covered.height());
+        return !exhausted();
+    }
+
     QPainter& m_painter;
+    double m_workLeft = 0;
     QRect m_window;
     QSize m_device;
     QPen m_pen;
@@ -361,6 +392,8 @@ Decoded decodeMetafile(const QByteArray& bytes) {
     player.m_bytes = &bytes;
     player.play(r, bytes.size());
     painter.end();
+    if (player.exhausted())
+        return Decoded::failure(QStringLiteral("The metafile takes too much work to draw"));
     return {*image, {}};
 }
 

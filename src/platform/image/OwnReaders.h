@@ -26,6 +26,10 @@ Decoded decodePhotoCd(const QByteArray& bytes);
 bool isHaloCut(const QByteArray& bytes);
 Decoded decodeHaloCut(const QByteArray& bytes, const QString& fileName);
 
+// Photoshop: the composite image of PSD and PSB files.
+bool isPhotoshop(const QByteArray& bytes);
+Decoded decodePhotoshop(const QByteArray& bytes);
+
 // Paint Shop Pro files are recognised by their signature.
 bool isPaintShopPro(const QByteArray& bytes);
 Decoded decodePaintShopPro(const QByteArray& bytes);

@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -23,6 +24,10 @@ constexpr int HeaderSize = 32;
 enum BlockId : int { ImageBlock = 0, ColourBlock = 2, LayerStartBlock = 3, LayerBlock = 4, ChannelBlock = 5 };
 enum Compression : int { None = 0, Rle = 1, Lz77 = 2 };
 enum BitmapType : int { ImageBitmap = 0, TransparencyMask = 1 };
+// Red, green, blue or one palette/grey plane, and a transparency mask.
+constexpr size_t MaxChannels = 5;
+// Channel bytes unpacked over all layers, per pixel of the picture.
+constexpr std::int64_t MaxUnpackedPerPixel = 64;
 
 struct Block {
     int id = -1;
@@ -105,6 +110,8 @@ Decoded decodePaintShopPro(const QByteArray& bytes) {
     for (int i = 0; i < 256; ++i)
         palette[size_t(i)] = qRgb(i, i, i);
     std::optional<QImage> canvas;
+    std::int64_t canvasPixels = 0;
+    std::int64_t unpackedTotal = 0;
 
     const auto fail = [](const char* why) { return Decoded::failure(QString::fromLatin1(why)); };
     while (r.remaining() >= 10) {
@@ -125,6 +132,7 @@ Decoded decodePaintShopPro(const QByteArray& bytes) {
             if (!canvas)
                 return fail("Paint Shop Pro picture of impossible size");
             canvas->fill(Qt::white);
+            canvasPixels = std::int64_t(attributes.width) * attributes.height;
         } else if (block->id == ColourBlock) {
             data.skip(4);
             const std::uint32_t count = data.le32();
@@ -150,8 +158,8 @@ Decoded decodePaintShopPro(const QByteArray& bytes) {
                 const std::uint32_t chunk = info.le32();
                 const int nameLength = info.le16();
                 info.skip(nameLength + 1 + 16); // name, type, image rectangle
-                const int left = std::int32_t(info.le32()), top = std::int32_t(info.le32());
-                const int right = std::int32_t(info.le32()), bottom = std::int32_t(info.le32());
+                const std::int64_t left = std::int32_t(info.le32()), top = std::int32_t(info.le32());
+                const std::int64_t right = std::int32_t(info.le32()), bottom = std::int32_t(info.le32());
                 const int opacity = info.u8();
                 info.skip(1);
                 const bool visible = info.u8() & 1;
@@ -159,9 +167,13 @@ Decoded decodePaintShopPro(const QByteArray& bytes) {
                 info.seek(layer->start + qsizetype(chunk));
                 const std::uint32_t bitmapInfo = info.le32();
                 info.seek(layer->start + qsizetype(chunk) + qsizetype(bitmapInfo));
-                const int width = right - left, height = bottom - top;
-                if (info.failed() || !pictureSizeAllowed(std::max(width, 1), std::max(height, 1)))
+                // A layer is never larger than the picture: that bounds each channel it unpacks.
+                const std::int64_t wide = right - left, high = bottom - top;
+                if (info.failed() || wide > attributes.width || high > attributes.height)
                     return fail("Paint Shop Pro layer is damaged");
+                const int width = int(wide), height = int(high);
+                const std::int64_t layerPixels =
+                    std::max<std::int64_t>(width, 0) * std::max<std::int64_t>(height, 0);
                 std::vector<Channel> channels;
                 while (info.position() < layer->end) {
                     const auto channel = readBlock(info, layer->end);
@@ -177,7 +189,18 @@ Decoded decodePaintShopPro(const QByteArray& bytes) {
                     Channel ch;
                     ch.bitmapType = c.le16();
                     ch.channelType = c.le16();
-                    const std::uint32_t expected = std::uint32_t(std::max(width, 0)) * std::uint32_t(std::max(height, 0));
+                    // One plane of each kind per layer, and no more unpacking in all than a few times
+                    // the picture: channels may all point at one compressed stream.
+                    const auto sameKind = [&](const Channel& other) {
+                        return other.bitmapType == ch.bitmapType && other.channelType == ch.channelType;
+                    };
+                    if (std::any_of(channels.begin(), channels.end(), sameKind) ||
+                        channels.size() >= MaxChannels)
+                        return fail("Paint Shop Pro layer is damaged");
+                    unpackedTotal += layerPixels;
+                    if (unpackedTotal > canvasPixels * MaxUnpackedPerPixel)
+                        return fail("Paint Shop Pro file unpacks to more than its picture holds");
+                    const std::uint32_t expected = std::uint32_t(layerPixels);
                     if (c.failed() || unpacked < expected ||
                         !unpack(bytes, channel->start + qsizetype(channelChunk), packed, expected, attributes.compression, ch.data))
                         return fail("Paint Shop Pro channel is damaged");
@@ -215,7 +238,7 @@ Decoded decodePaintShopPro(const QByteArray& bytes) {
                 }
                 QPainter painter(&*canvas);
                 painter.setOpacity(opacity / 255.0);
-                painter.drawImage(left, top, image);
+                painter.drawImage(int(left), int(top), image);
             }
         }
         r.seek(block->end);

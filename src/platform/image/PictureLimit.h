@@ -3,6 +3,7 @@
 // header that claims a huge size must fail cleanly instead of exhausting memory.
 #include <QImage>
 #include <QSize>
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,15 @@ inline std::atomic<std::int64_t>& pictureLimitSetting() {
 }
 inline std::int64_t pictureLimitBytes() { return pictureLimitSetting().load(std::memory_order_relaxed); }
 inline void setPictureLimitBytes(std::int64_t bytes) { pictureLimitSetting().store(bytes, std::memory_order_relaxed); }
+
+// While a show plays, a picture may have a few times the pixels of the screen it plays on, but never
+// fewer than a camera's picture: anything larger costs memory and seconds and shows nothing more.
+constexpr std::int64_t ScreenMultiple = 8;
+constexpr std::int64_t CameraPixels = std::int64_t(6000) * 4000;
+inline std::int64_t pictureLimitForScreen(QSize screen) {
+    const std::int64_t pixels = std::int64_t(std::max(screen.width(), 1)) * std::max(screen.height(), 1);
+    return std::max(ScreenMultiple * pixels, CameraPixels) * 4;
+}
 
 // True when a width x height picture of 4 bytes per pixel is allowed (both edges positive).
 inline bool pictureSizeAllowed(std::int64_t width, std::int64_t height) {

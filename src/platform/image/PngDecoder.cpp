@@ -1,36 +1,102 @@
-// PNG through libpng's simplified reader.
+// PNG through libpng. Files without colour information are taken as sRGB, 16-bit ones too, as other
+// viewers take them; files that state a gamma are corrected to sRGB.
 #include "platform/image/Decoders.h"
 #include "platform/image/PictureLimit.h"
 
-#include <QPainter>
+#include <cstdio>
+#include <cstring>
 #include <png.h>
+#include <vector>
 
 namespace lumi::platform::image {
 
-QImage flattenOnBlack(const QImage& image) {
-    if (!image.hasAlphaChannel())
-        return image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    // Premultiplying against black is exactly drawing over black.
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_RGB32);
+namespace {
+
+struct Source {
+    const QByteArray* bytes;
+    size_t position;
+    char error[200];
+};
+
+void readData(png_structp png, png_bytep out, size_t n) {
+    auto* source = static_cast<Source*>(png_get_io_ptr(png));
+    if (n > size_t(source->bytes->size()) - source->position)
+        png_error(png, "the file ends early");
+    std::memcpy(out, source->bytes->constData() + source->position, n);
+    source->position += n;
 }
 
+[[noreturn]] void onError(png_structp png, png_const_charp message) {
+    auto* source = static_cast<Source*>(png_get_error_ptr(png));
+    std::snprintf(source->error, sizeof source->error, "%s", message);
+    png_longjmp(png, 1);
+}
+// Warnings are about files that still load; they are not the viewer's business.
+void onWarning(png_structp, png_const_charp) {}
+
+// The steps below run under setjmp: they hold no objects with destructors.
+void readHeader(png_structp png, png_infop info) {
+    png_read_info(png, info);
+    png_set_gamma(png, PNG_DEFAULT_sRGB, PNG_DEFAULT_sRGB);
+    png_set_scale_16(png);
+    png_set_palette_to_rgb(png);
+    png_set_expand_gray_1_2_4_to_8(png);
+    png_set_tRNS_to_alpha(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER); // B, G, R, A in memory: Qt's ARGB32 here
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+}
+
+// The chunks after the pixels are not read: a file cut after its last pixel row still shows.
+void readRows(png_structp png, png_bytepp rows) { png_read_image(png, rows); }
+
+bool guarded(png_structp png, png_infop info, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    if (rows)
+        readRows(png, rows);
+    else
+        readHeader(png, info);
+    return true;
+}
+
+struct ReadStruct {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~ReadStruct() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+} // namespace
+
 Decoded decodePng(const QByteArray& bytes) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes.constData(), size_t(bytes.size())))
-        return Decoded::failure(QStringLiteral("PNG error: %1").arg(QString::fromLatin1(png.message)));
-    png.format = PNG_FORMAT_BGRA; // B, G, R, A in memory: Qt's ARGB32 on this little-endian machine
-    auto allocated = allocateImage(png.width, png.height, QImage::Format_ARGB32);
-    if (!allocated) {
-        png_image_free(&png);
-        return Decoded::failure(QStringLiteral("PNG picture too large (%1 x %2)").arg(png.width).arg(png.height));
-    }
+    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, 8) != 0)
+        return Decoded::failure(QStringLiteral("PNG error: not a PNG file"));
+    Source source{&bytes, 0, {}};
+    ReadStruct read;
+    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, onError, onWarning);
+    if (read.png)
+        read.info = png_create_info_struct(read.png);
+    if (!read.info)
+        return Decoded::failure(QStringLiteral("out of memory"));
+    png_set_read_fn(read.png, &source, readData);
+    const auto failed = [&] {
+        return Decoded::failure(QStringLiteral("PNG error: %1").arg(QString::fromLatin1(source.error)));
+    };
+    if (!guarded(read.png, read.info, nullptr))
+        return failed();
+    const png_uint_32 width = png_get_image_width(read.png, read.info);
+    const png_uint_32 height = png_get_image_height(read.png, read.info);
+    auto allocated = allocateImage(width, height, QImage::Format_ARGB32);
+    if (!allocated || png_get_rowbytes(read.png, read.info) != size_t(width) * 4)
+        return Decoded::failure(QStringLiteral("PNG picture too large (%1 x %2)").arg(width).arg(height));
     QImage image = std::move(*allocated);
-    if (!png_image_finish_read(&png, nullptr, image.bits(), png_int_32(image.bytesPerLine()), nullptr)) {
-        const QString why = QString::fromLatin1(png.message);
-        png_image_free(&png);
-        return Decoded::failure(QStringLiteral("PNG error: %1").arg(why));
-    }
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = image.scanLine(int(y));
+    if (!guarded(read.png, read.info, rows.data()))
+        return failed();
     return {flattenOnBlack(image), {}};
 }
 

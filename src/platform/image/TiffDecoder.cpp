@@ -67,26 +67,26 @@ Decoded decodeTiff(const QByteArray& bytes) {
     uint32_t width = 0, height = 0;
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    auto allocated = allocateImage(width, height, QImage::Format_ARGB32);
+    auto allocated = allocateImage(width, height);
     if (!allocated) {
         TIFFClose(tiff);
         return Decoded::failure(QStringLiteral("TIFF picture too large or empty (%1 x %2)").arg(width).arg(height));
     }
     QImage image = std::move(*allocated);
-    // The RGBA reader gives A, B, G, R from the top; rows of Qt images may be padded, theirs are not.
-    std::vector<uint32_t> raster;
-    raster.resize(size_t(width) * height);
-    const int ok = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0);
+    // libtiff fills the image's own pixels (32-bit rows are never padded), so no second raster is
+    // needed. Its A, B, G, R words come from the top with colours already multiplied by their alpha:
+    // that is the picture over black, turned into Qt's order in place.
+    auto* pixels = reinterpret_cast<uint32_t*>(image.bits());
+    const int ok = TIFFReadRGBAImageOriented(tiff, width, height, pixels, ORIENTATION_TOPLEFT, 0);
     TIFFClose(tiff);
     if (!ok)
         return Decoded::failure(QStringLiteral("TIFF error: %1").arg(lastError.isEmpty() ? QStringLiteral("not readable") : lastError));
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint32_t* in = raster.data() + size_t(y) * width;
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
-        for (uint32_t x = 0; x < width; ++x)
-            out[x] = qRgba(int(TIFFGetR(in[x])), int(TIFFGetG(in[x])), int(TIFFGetB(in[x])), int(TIFFGetA(in[x])));
+    const size_t count = size_t(width) * height;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t v = pixels[i];
+        pixels[i] = qRgb(int(TIFFGetR(v)), int(TIFFGetG(v)), int(TIFFGetB(v)));
     }
-    return {flattenOnBlack(image), {}};
+    return {image, {}};
 }
 
 } // namespace lumi::platform::image

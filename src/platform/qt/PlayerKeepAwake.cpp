@@ -24,7 +24,6 @@ PlayerKeepAwake::~PlayerKeepAwake() {
 }
 
 void PlayerKeepAwake::poke() {
-    ++m_pokes;
     if (m_cookie != 0) return;
     if (!m_serviceMissing && inhibit()) return;
     resetX11ScreenSaver();

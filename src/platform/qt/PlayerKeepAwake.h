@@ -21,7 +21,6 @@ public:
     void release();
 
     bool inhibiting() const { return m_cookie != 0; }
-    int pokes() const { return m_pokes; }
 
 private:
     bool inhibit();
@@ -30,7 +29,6 @@ private:
     QDBusConnection m_bus;
     quint32 m_cookie = 0;
     bool m_serviceMissing = false;
-    int m_pokes = 0;
 };
 
 } // namespace lumi::platform::qt

@@ -1,6 +1,7 @@
 #include "platform/video/VideoPlayer.h"
 
 #include "platform/FfmpegHandles.h"
+#include "platform/RegularFile.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,55 +13,54 @@ extern "C" {
 namespace lumi::platform::video {
 
 struct VideoPlayerFile::Impl {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
+    ffmpeg::InputPtr format;
+    ffmpeg::CodecPtr codec;
+    ffmpeg::PacketPtr packet;
+    ffmpeg::FramePtr frame;
     SwsContext* scaler = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
     int stream = -1;
     bool draining = false;
 
-    ~Impl() {
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
+    ~Impl() { sws_freeContext(scaler); }
 };
 
 VideoPlayerFile::VideoPlayerFile(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 VideoPlayerFile::~VideoPlayerFile() = default;
 
 std::unique_ptr<VideoPlayerFile> VideoPlayerFile::open(const QString& path, QString& error) {
-    // Decoder chatter would reach the viewer's terminal; errors come back as values.
-    av_log_set_level(AV_LOG_ERROR);
+    platform::ffmpeg::quietLogs();
     auto impl = std::make_unique<Impl>();
     const QByteArray name = path.toLocal8Bit();
-    int rc = avformat_open_input(&impl->format, name.constData(), nullptr, nullptr);
+    if (!isRegularFile(path)) {
+        error = QStringLiteral("%1: not a regular file").arg(path);
+        return nullptr;
+    }
+    AVFormatContext* opened = nullptr;
+    int rc = avformat_open_input(&opened, name.constData(), nullptr, nullptr);
+    impl->format.reset(opened);
     if (rc < 0) {
         error = QStringLiteral("%1: %2").arg(path, ffmpeg::errorText(rc));
         return nullptr;
     }
-    if ((rc = avformat_find_stream_info(impl->format, nullptr)) < 0) {
+    if ((rc = avformat_find_stream_info(impl->format.get(), nullptr)) < 0) {
         error = QStringLiteral("%1: %2").arg(path, ffmpeg::errorText(rc));
         return nullptr;
     }
     const AVCodec* decoder = nullptr;
-    impl->stream = av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    impl->stream = av_find_best_stream(impl->format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (impl->stream < 0 || !decoder) {
         error = QStringLiteral("%1: the file holds no video that can be played").arg(path);
         return nullptr;
     }
     AVStream* st = impl->format->streams[impl->stream];
-    impl->codec = avcodec_alloc_context3(decoder);
-    if (!impl->codec || avcodec_parameters_to_context(impl->codec, st->codecpar) < 0 ||
-        (rc = avcodec_open2(impl->codec, decoder, nullptr)) < 0) {
+    impl->codec.reset(avcodec_alloc_context3(decoder));
+    if (!impl->codec || avcodec_parameters_to_context(impl->codec.get(), st->codecpar) < 0 ||
+        (rc = avcodec_open2(impl->codec.get(), decoder, nullptr)) < 0) {
         error = QStringLiteral("%1: the video cannot be decoded").arg(path);
         return nullptr;
     }
-    impl->packet = av_packet_alloc();
-    impl->frame = av_frame_alloc();
+    impl->packet.reset(av_packet_alloc());
+    impl->frame.reset(av_frame_alloc());
     if (!impl->packet || !impl->frame) {
         error = QStringLiteral("%1: out of memory").arg(path);
         return nullptr;
@@ -82,20 +82,21 @@ QSize VideoPlayerFile::size() const {
 bool VideoPlayerFile::nextFrame(QImage& out, qint64& ptsMs) {
     Impl& d = *m_impl;
     for (;;) {
-        const int rc = avcodec_receive_frame(d.codec, d.frame);
+        const int rc = avcodec_receive_frame(d.codec.get(), d.frame.get());
         if (rc == 0) break;
         if (rc == AVERROR_EOF || (rc != AVERROR(EAGAIN))) return false;
         if (d.draining) return false;
         // The decoder wants more input.
         int read;
-        while ((read = av_read_frame(d.format, d.packet)) >= 0 && d.packet->stream_index != d.stream)
-            av_packet_unref(d.packet);
+        while ((read = av_read_frame(d.format.get(), d.packet.get())) >= 0 &&
+               d.packet->stream_index != d.stream)
+            av_packet_unref(d.packet.get());
         if (read < 0) {
             d.draining = true;
-            avcodec_send_packet(d.codec, nullptr);
+            avcodec_send_packet(d.codec.get(), nullptr);
         } else {
-            avcodec_send_packet(d.codec, d.packet);
-            av_packet_unref(d.packet);
+            avcodec_send_packet(d.codec.get(), d.packet.get());
+            av_packet_unref(d.packet.get());
         }
     }
     const int w = d.frame->width;
@@ -112,7 +113,7 @@ bool VideoPlayerFile::nextFrame(QImage& out, qint64& ptsMs) {
     const qint64 pts = d.frame->best_effort_timestamp;
     const qint64 start = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
     ptsMs = pts == AV_NOPTS_VALUE ? 0 : av_rescale_q(pts - start, st->time_base, AVRational{1, 1000});
-    av_frame_unref(d.frame);
+    av_frame_unref(d.frame.get());
     return true;
 }
 

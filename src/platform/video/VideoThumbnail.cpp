@@ -1,6 +1,7 @@
 #include "platform/video/VideoThumbnail.h"
 
 #include "platform/FfmpegHandles.h"
+#include "platform/RegularFile.h"
 #include "platform/image/PictureLimit.h"
 
 extern "C" {
@@ -71,7 +72,9 @@ QImage firstFrame(AVFormatContext& format, AVCodecContext& codec, int stream) {
 VideoThumbnail MakeVideoThumbnail(const QString& fileName) {
     const auto fallback = [](const char* message) { return VideoThumbnail{blueSquare(), QString::fromLatin1(message)}; };
     AVFormatContext* opened = nullptr;
-    if (avformat_open_input(&opened, QFile::encodeName(fileName).constData(), nullptr, nullptr) < 0)
+    quietLogs();
+    if (!platform::isRegularFile(fileName) ||
+        avformat_open_input(&opened, QFile::encodeName(fileName).constData(), nullptr, nullptr) < 0)
         return fallback("Unable to open file to create thumbnail.");
     std::unique_ptr<AVFormatContext, InputClose> format(opened);
     if (avformat_find_stream_info(format.get(), nullptr) < 0)

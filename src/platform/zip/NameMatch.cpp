@@ -1,5 +1,8 @@
 #include "platform/zip/NameMatch.h"
 
+#include <QFile>
+#include <climits>
+
 namespace lumi::zip {
 
 bool wildcardMatch(const QString& pattern, const QString& name) {
@@ -39,10 +42,17 @@ bool matchesAnyPattern(const QStringList& patterns, const QString& storedName) {
     return false;
 }
 
+QString extractedName(const QString& storedName) { return entryBaseName(storedName).toLower(); }
+
+// Entries are first written beside their name with a ".part" and 8 hex digits added.
+constexpr qsizetype kMaxNameBytes = NAME_MAX - 13;
+
 QString unsafeNameReason(const QString& baseName) {
     if (baseName.isEmpty()) return QStringLiteral("empty name");
     if (baseName == u"." || baseName == u"..") return QStringLiteral("not a file name");
     if (baseName.contains(QChar(0))) return QStringLiteral("name holds a NUL character");
+    if (QFile::encodeName(baseName.toLower()).size() > kMaxNameBytes)
+        return QStringLiteral("name too long");
     return {};
 }
 

@@ -15,6 +15,10 @@ bool matchesAnyPattern(const QStringList& patterns, const QString& storedName);
 // The name after the last '/' or '\\' of a stored entry name.
 QString entryBaseName(const QString& storedName);
 
+// The name an entry is written under and opened by: its base name in lower case. Every reader of the
+// extraction folder goes through this one rule.
+QString extractedName(const QString& storedName);
+
 // Why an entry's base name cannot be written into the extraction folder; empty when it can.
 QString unsafeNameReason(const QString& baseName);
 

@@ -1,10 +1,12 @@
 // libzip stays in this file: its errors become the component's codes and messages here.
 #include "platform/zip/ZipComponent.h"
 
+#include "platform/RegularFile.h"
 #include "platform/zip/ArchivePassword.h"
 #include "platform/zip/NameMatch.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
@@ -19,6 +21,16 @@ namespace lumi::zip {
 struct ZipComponent::Archive {
     zip_t* handle = nullptr;
     QStringList names;
+    qint64 fileSize = 0;
+    // Bytes each entry wrote when last extracted: what the play now has on disk at most.
+    std::map<qint64, qint64> written;
+    QStringList skipped;
+    qint64 writtenTotal() const {
+        qint64 total = 0;
+        for (const auto& [index, bytes] : written)
+            total += bytes;
+        return total;
+    }
     ~Archive() {
         if (handle) zip_discard(handle);
     }
@@ -62,17 +74,10 @@ public:
     bool ok() const { return m_fd >= 0; }
     int error() const { return m_error; }
     bool write(const char* data, qint64 size) {
-        while (size > 0) {
-            const ssize_t n = ::write(m_fd, data, size_t(size));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                m_error = n < 0 ? errno : ENOSPC;
-                return false;
-            }
-            data += n;
-            size -= n;
-        }
-        return true;
+        if (platform::writeAll(m_fd, data, size))
+            return true;
+        m_error = errno;
+        return false;
     }
     bool commit() {
         const int fd = m_fd;
@@ -130,6 +135,7 @@ void ZipComponent::setZipFileName(const QString& path) {
     }
     auto archive = std::make_unique<Archive>();
     archive->handle = za;
+    archive->fileSize = QFileInfo(path).size();
     const zip_int64_t count = zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
@@ -203,6 +209,16 @@ int ZipComponent::extractedCount() const {
     return m_extracted;
 }
 
+qint64 ZipComponent::extractedTotal() const {
+    auto guard = lock();
+    return m_archive ? m_archive->writtenTotal() : 0;
+}
+
+QStringList ZipComponent::skippedEntries() const {
+    auto guard = lock();
+    return m_archive ? m_archive->skipped : QStringList();
+}
+
 int ZipComponent::ErrCode() const {
     auto guard = lock();
     return m_errCode;
@@ -260,29 +276,57 @@ int ZipComponent::Extract() {
     }
     if (m_onProgress) m_onProgress(pkTotalSize, QString(), total);
 
-    qint64 inflated = 0;
+    QString refused;
     for (const Wanted& w : wanted) {
-        const int code = extractEntry(w.index, w.name, inflated);
+        // One unusable entry must not stop the show: it is skipped and listed once.
+        if (const QString reason = refusalReason(w.index, w.name); !reason.isEmpty()) {
+            if (!m_archive->skipped.contains(reason))
+                m_archive->skipped.append(reason);
+            if (refused.isEmpty())
+                refused = reason;
+            continue;
+        }
+        const int code = extractEntry(w.index, w.name);
         if (code == zrOk)
             ++m_extracted;
-        else if (code != zrRefusedEntry)
-            break; // a broken archive or folder: later entries would fail the same way
+        else
+            break; // a broken archive or folder, or the play's limit: later entries would fail too
+    }
+    if (m_errCode == zrOk && m_extracted == 0 && !refused.isEmpty()) {
+        m_errCode = zrNothingToDo;
+        m_message = refused;
     }
     return m_errCode;
 }
 
-int ZipComponent::extractEntry(qint64 index, const QString& storedName, qint64& inflated) {
+QString ZipComponent::refusalReason(qint64 index, const QString& storedName) const {
+    if (const QString reason = unsafeNameReason(entryBaseName(storedName)); !reason.isEmpty())
+        return QStringLiteral("Refused the entry \"%1\": %2").arg(storedName, reason);
+    if (isSymlinkEntry(m_archive->handle, zip_uint64_t(index)))
+        return QStringLiteral("Refused the entry \"%1\": a symbolic link").arg(storedName);
+    return {};
+}
+
+// The most this entry may write now: its own bound by stored size, and what the play has left.
+qint64 ZipComponent::entryLimit(qint64 index) const {
+    const qint64 playLimit = std::min(m_extractLimit, std::max(PlayFloor, m_archive->fileSize * PlayRatio));
+    qint64 others = m_archive->writtenTotal();
+    if (const auto it = m_archive->written.find(index); it != m_archive->written.end())
+        others -= it->second;
+    qint64 own = m_extractLimit;
+    zip_stat_t st;
+    if (zip_stat_index(m_archive->handle, zip_uint64_t(index), 0, &st) == 0 &&
+        (st.valid & ZIP_STAT_COMP_SIZE))
+        own = std::min(
+            own, std::max(EntryFloor, qint64(std::min<zip_uint64_t>(st.comp_size, 1ull << 40)) * EntryRatio));
+    return std::max<qint64>(0, std::min(own, playLimit - others));
+}
+
+int ZipComponent::extractEntry(qint64 index, const QString& storedName) {
     zip_t* za = m_archive->handle;
-    const QString base = entryBaseName(storedName);
-    if (const QString reason = unsafeNameReason(base); !reason.isEmpty()) {
-        fail(zrRefusedEntry, QStringLiteral("Refused the entry \"%1\": %2").arg(storedName, reason));
-        return zrRefusedEntry;
-    }
-    if (isSymlinkEntry(za, zip_uint64_t(index))) {
-        fail(zrRefusedEntry, QStringLiteral("Refused the entry \"%1\": a symbolic link").arg(storedName));
-        return zrRefusedEntry;
-    }
     if (m_onProgress) m_onProgress(pkNewEntry, storedName, 0);
+    const qint64 limit = entryLimit(index);
+    qint64 inflated = 0;
 
     zip_file_t* file = zip_fopen_index_encrypted(za, zip_uint64_t(index), 0,
                                                  m_password.isEmpty() ? nullptr : m_password.constData());
@@ -297,7 +341,7 @@ int ZipComponent::extractEntry(qint64 index, const QString& storedName, qint64& 
              QStringLiteral("Cannot read the entry \"%1\": %2").arg(storedName, libzipText(code)));
         return zrReadFailed;
     }
-    const QString target = m_extrBaseDir + u'/' + base.toLower();
+    const QString target = m_extrBaseDir + u'/' + extractedName(storedName);
     PartFile out(target);
     if (!out.ok()) {
         zip_fclose(file);
@@ -321,11 +365,13 @@ int ZipComponent::extractEntry(qint64 index, const QString& storedName, qint64& 
         }
         if (n == 0) break;
         inflated += n;
-        if (inflated > m_extractLimit) {
+        if (inflated > limit) {
             zip_fclose(file);
-            fail(zrTooLarge, QStringLiteral("The entry \"%1\" inflates past the limit of %2 bytes")
+            fail(zrTooLarge, QStringLiteral("The entry \"%1\" inflates past %2 bytes, the most this show "
+                                            "may still write to the disk (%3 bytes written so far)")
                                  .arg(storedName)
-                                 .arg(m_extractLimit));
+                                 .arg(limit)
+                                 .arg(m_archive->writtenTotal()));
             return zrTooLarge;
         }
         if (!out.write(buffer.data(), n)) {
@@ -347,6 +393,7 @@ int ZipComponent::extractEntry(qint64 index, const QString& storedName, qint64& 
                                  .arg(target, QString::fromLocal8Bit(std::strerror(out.error()))));
         return zrCreateFailed;
     }
+    m_archive->written[index] = inflated;
     return zrOk;
 }
 

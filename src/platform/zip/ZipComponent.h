@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -34,15 +35,23 @@ enum ZipResult : int {
     zrWrongPassword = 4, // an encrypted entry and a password that does not open it
     zrCreateFailed = 5,  // the output file could not be written
     zrRefusedEntry = 6,  // an entry that is not a plain file with a usable name
-    zrTooLarge = 7,      // the pass inflated past the extraction limit
-    zrNothingToDo = 100, // no entry matched FSpecArgs
+    zrTooLarge = 7,      // an entry inflated past its limit, or the play past its total
+    zrNothingToDo = 100, // no entry matched FSpecArgs, or every one that did was refused
 };
 
 using ProgressHandler = std::function<void(int kind, const QString& fileName, qint64 fileSize)>;
 
 class ZipComponent {
 public:
+    // What one open archive may write in all (each entry counted once however often it is extracted
+    // again), whatever its size.
     static constexpr qint64 DefaultExtractLimit = qint64(4) << 30;
+    // Below that, an archive may write this many times its own size, but at least PlayFloor bytes.
+    static constexpr qint64 PlayRatio = 100;
+    static constexpr qint64 PlayFloor = qint64(256) << 20;
+    // One entry may inflate to this many times its stored size, but at least EntryFloor bytes.
+    static constexpr qint64 EntryRatio = 200;
+    static constexpr qint64 EntryFloor = qint64(64) << 20;
 
     ZipComponent();
     ~ZipComponent();
@@ -50,6 +59,8 @@ public:
     ZipComponent& operator=(const ZipComponent&) = delete;
 
     [[nodiscard]] std::unique_lock<std::recursive_mutex> lock() const { return std::unique_lock(m_mutex); }
+    // The same lock, for a caller that must wait for it with a time limit.
+    std::recursive_mutex& mutex() const { return m_mutex; }
 
     // Where the platform's unzip library would be loaded from; kept for callers that read it back.
     QString DLLDirectory() const;
@@ -78,14 +89,20 @@ public:
     // Raised on the thread that calls Extract, inside the call.
     void setOnProgress(ProgressHandler handler);
 
-    // Bytes one Extract may inflate in all; an entry that goes past it is refused.
+    // Bytes the open archive may write in all, over every Extract until another archive is opened
+    // (the smaller of this and the archive's own bound above); an entry that goes past it fails.
     qint64 extractLimit() const;
     void setExtractLimit(qint64 bytes);
+    // Bytes written since the archive was opened, each entry counted once at its latest size.
+    qint64 extractedTotal() const;
 
     // Extracts every entry that matches FSpecArgs, in archive order; returns ErrCode.
     int Extract();
     // Files written by the last Extract.
     int extractedCount() const;
+    // Entries skipped because they cannot be written safely (a link, an unusable name), one line each
+    // with the reason, since the archive was opened. A skipped entry does not fail the pass.
+    QStringList skippedEntries() const;
 
     int ErrCode() const;
     void setErrCode(int code);
@@ -94,7 +111,9 @@ public:
 private:
     struct Archive;
     void fail(int code, const QString& message);
-    int extractEntry(qint64 index, const QString& storedName, qint64& inflated);
+    int extractEntry(qint64 index, const QString& storedName);
+    QString refusalReason(qint64 index, const QString& storedName) const;
+    qint64 entryLimit(qint64 index) const;
 
     mutable std::recursive_mutex m_mutex;
     std::unique_ptr<Archive> m_archive;

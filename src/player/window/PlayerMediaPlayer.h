@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <memory>
 
-namespace lumi::platform::qt {
+namespace lumi::player::window {
 
 class TSlidePrepForm;
 
@@ -33,7 +33,7 @@ private:
     qint64 positionMs() const;
 
     TSlidePrepForm& m_window;
-    std::unique_ptr<video::VideoPlayerFile> m_file;
+    std::unique_ptr<platform::video::VideoPlayerFile> m_file;
     // The video's sound, through the sound library beside the slide sounds; none when mute.
     std::unique_ptr<audio::VideoSoundTrack> m_soundTrack;
     bool m_soundStarted = false;
@@ -48,4 +48,4 @@ private:
     QTimer m_timer;
 };
 
-} // namespace lumi::platform::qt
+} // namespace lumi::player::window

@@ -1,5 +1,5 @@
 // The Go To Slide dialog on the offscreen platform: Enter chooses the selected cell, Esc cancels.
-#include "platform/qt/GoToSlideDialog.h"
+#include "player/window/GoToSlideDialog.h"
 #include "player/PlayerTestSupport.h"
 
 #include <QCoreApplication>
@@ -36,12 +36,12 @@ TEST(GoToSlideDialog, EnterChoosesTheSelectedCellAndEscCancels) {
     for (const DialogCase& c : cases) {
         auto show = test::makeShow(5);
         int painted = 0;
-        platform::qt::CellPainter painter = [&](QPainter&, show::TSlide&, int, bool, const QRect&) {
+        player::window::CellPainter painter = [&](QPainter&, show::TSlide&, int, bool, const QRect&) {
             ++painted;
         };
-        platform::qt::TGoToSlideForm dialog(*show, c.preselected, painter);
+        player::window::TGoToSlideForm dialog(*show, c.preselected, painter);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Go To Slide..."));
-        QTimer::singleShot(100, &dialog, [&] {
+        QTimer::singleShot(0, &dialog, [&] {
             for (int key : c.keys)
                 pressKey(dialog.list(), key);
         });

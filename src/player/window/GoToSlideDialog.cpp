@@ -1,4 +1,4 @@
-#include "platform/qt/GoToSlideDialog.h"
+#include "player/window/GoToSlideDialog.h"
 
 #include "show/SlideShow.h"
 
@@ -11,7 +11,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-namespace lumi::platform::qt {
+namespace lumi::player::window {
 
 namespace {
 
@@ -24,7 +24,8 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const int i = index.row();
-        if (i < 0 || i >= m_show.count()) return;
+        if (i < 0 || i >= m_show.count())
+            return;
         const bool selected = option.state.testFlag(QStyle::State_Selected);
         p->save();
         // The list prepares the painter: its brush fills the cell, its pen draws the text.
@@ -113,7 +114,8 @@ void TGoToSlideForm::FormResize() {
 
 void TGoToSlideForm::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
-    if (m_itemHeight) FormResize();
+    if (m_itemHeight)
+        FormResize();
 }
 
 void TGoToSlideForm::BitBtn1Click() {
@@ -123,4 +125,4 @@ void TGoToSlideForm::BitBtn1Click() {
     accept();
 }
 
-} // namespace lumi::platform::qt
+} // namespace lumi::player::window

@@ -1,10 +1,10 @@
-#include "player/PlayerCommandLine.h"
+#include "player/window/PlayWithOptions.h"
 
 #include "platform/Display.h"
-#include "platform/qt/PlayerWindow.h"
 #include "player/HeadlessHost.h"
 #include "player/PlayerTrace.h"
 #include "player/SlideSoundsBackEnd.h"
+#include "player/window/PlayerWindow.h"
 #include "render/ThumbnailCell.h"
 
 #include <QApplication>
@@ -28,22 +28,22 @@ int playWithOptions(show::TSlideShow& show, ZipAccess* zipComponent, const Playe
     // in step with the virtual clock of a headless run.
     std::unique_ptr<SlideSoundsBackEnd> soundBackEnd;
     if (!sounds) {
-        soundBackEnd = std::make_unique<SlideSoundsBackEnd>(show, zipComponent,
-                                                            options.headless ? SlideSoundsBackEnd::Output::FollowClock
-                                                                             : SlideSoundsBackEnd::Output::Device);
+        soundBackEnd = std::make_unique<SlideSoundsBackEnd>(
+            show, zipComponent,
+            options.headless ? SlideSoundsBackEnd::Output::FollowClock : SlideSoundsBackEnd::Output::Device);
         sounds = soundBackEnd.get();
     }
     PlayServices services;
     services.engines = engines;
     services.sounds = sounds;
     if (!options.headless) {
-        platform::qt::CellPainter cells = [&show](QPainter& painter, show::TSlide& slide, int index, bool selected,
-                                                  const QRect& r) {
+        player::window::CellPainter cells = [&show](QPainter& painter, show::TSlide& slide, int index,
+                                                    bool selected, const QRect& r) {
             render::DrawThumbnailCell(painter, slide, index, *show.StyleSheet, selected,
                                       show::TRectI{r.left(), r.top(), r.right() + 1, r.bottom() + 1},
                                       QApplication::palette());
         };
-        platform::qt::TSlidePrepForm window(show.AspectRatio, cells);
+        player::window::TSlidePrepForm window(show.AspectRatio, cells);
         return PlayShow(show, 0, zipComponent, window, services);
     }
 
@@ -52,7 +52,8 @@ int playWithOptions(show::TSlideShow& show, ZipAccess* zipComponent, const Playe
     headless.dpi = platform::currentDisplay().logicalDpi;
     headless.aspectRatio = show.AspectRatio;
     headless.untilMs = options.untilMs;
-    if (options.fps > 0) headless.frameCostUs = 1000000 / options.fps;
+    if (options.fps > 0)
+        headless.frameCostUs = 1000000 / options.fps;
     if (!options.keys.isEmpty()) {
         QString error;
         auto script = parseKeyScript(options.keys, error);

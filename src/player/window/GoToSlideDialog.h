@@ -1,7 +1,7 @@
 #pragma once
 // The Go To Slide dialog (TGoToSlideForm): one row of slide cells that scrolls sideways, "&Go" and
 // "Cancel"; Enter chooses the selected cell, Esc cancels.
-#include "platform/qt/PlayerWindow.h"
+#include "player/window/PlayerWindow.h"
 
 #include <QDialog>
 
@@ -12,7 +12,7 @@ namespace lumi::show {
 class TSlideShow;
 }
 
-namespace lumi::platform::qt {
+namespace lumi::player::window {
 
 class TGoToSlideForm final : public QDialog {
 public:
@@ -40,4 +40,4 @@ private:
     QPushButton* m_cancel;
 };
 
-} // namespace lumi::platform::qt
+} // namespace lumi::player::window

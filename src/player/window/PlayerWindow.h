@@ -17,10 +17,12 @@ class QTimer;
 namespace lumi::show {
 class TSlide;
 }
-
 namespace lumi::platform::qt {
-
 class PlayerKeepAwake;
+}
+
+namespace lumi::player::window {
+
 class PlayerMediaPlayer;
 
 // Draws one cell of the Go To Slide list.
@@ -107,11 +109,11 @@ private:
     QTimer* m_screenSaverTimer;
     QPushButton* m_btnResume;
     QPushButton* m_btnAbort;
-    std::unique_ptr<PlayerKeepAwake> m_keepAwake;
+    std::unique_ptr<platform::qt::PlayerKeepAwake> m_keepAwake;
     std::unique_ptr<PlayerMediaPlayer> m_media;
 };
 
 // Qt's key to the core's virtual-key code; 0 when the core does not know it.
 int virtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 
-} // namespace lumi::platform::qt
+} // namespace lumi::player::window

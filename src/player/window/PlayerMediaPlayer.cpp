@@ -1,8 +1,8 @@
-#include "platform/qt/PlayerMediaPlayer.h"
+#include "player/window/PlayerMediaPlayer.h"
 
-#include "platform/qt/PlayerWindow.h"
+#include "player/window/PlayerWindow.h"
 
-namespace lumi::platform::qt {
+namespace lumi::player::window {
 
 PlayerMediaPlayer::PlayerMediaPlayer(TSlidePrepForm& window) : m_window(window) {
     m_timer.setSingleShot(true);
@@ -14,8 +14,9 @@ PlayerMediaPlayer::~PlayerMediaPlayer() = default;
 
 bool PlayerMediaPlayer::open(const QString& fileName, const QRect& displayRect, QString& error) {
     close();
-    m_file = video::VideoPlayerFile::open(fileName, error);
-    if (!m_file) return false;
+    m_file = platform::video::VideoPlayerFile::open(fileName, error);
+    if (!m_file)
+        return false;
     m_rect = displayRect;
     m_positionMs = 0;
     m_soundTrack = audio::VideoSoundTrack::open(fileName);
@@ -29,7 +30,8 @@ qint64 PlayerMediaPlayer::positionMs() const {
 }
 
 void PlayerMediaPlayer::play() {
-    if (!m_file) return;
+    if (!m_file)
+        return;
     m_playing = true;
     m_paused = false;
     m_sinceStart.start();
@@ -43,7 +45,8 @@ void PlayerMediaPlayer::play() {
 }
 
 void PlayerMediaPlayer::pause() {
-    if (!m_playing) return;
+    if (!m_playing)
+        return;
     m_positionMs = positionMs();
     m_playing = false;
     m_paused = true;
@@ -53,7 +56,8 @@ void PlayerMediaPlayer::pause() {
 }
 
 void PlayerMediaPlayer::resume() {
-    if (m_paused) play();
+    if (m_paused)
+        play();
 }
 
 void PlayerMediaPlayer::close() {
@@ -63,11 +67,13 @@ void PlayerMediaPlayer::close() {
     m_soundTrack.reset();
     m_soundStarted = false;
     m_playing = m_paused = m_haveNext = false;
-    if (wasOpen) m_window.showVideoFrame(QImage(), m_rect);
+    if (wasOpen)
+        m_window.showVideoFrame(QImage(), m_rect);
 }
 
 void PlayerMediaPlayer::tick() {
-    if (!m_playing) return;
+    if (!m_playing)
+        return;
     const qint64 now = positionMs();
     // Paint the latest picture that is due; late pictures are skipped.
     bool painted = false;
@@ -88,4 +94,4 @@ void PlayerMediaPlayer::tick() {
     m_timer.start(int(std::clamp<qint64>(due - now, 1, 1000)));
 }
 
-} // namespace lumi::platform::qt
+} // namespace lumi::player::window

@@ -1,10 +1,10 @@
-#include "platform/qt/PlayerWindow.h"
+#include "player/window/PlayerWindow.h"
 
 #include "platform/Display.h"
-#include "platform/qt/GoToSlideDialog.h"
 #include "platform/qt/PlayerKeepAwake.h"
-#include "platform/qt/PlayerMediaPlayer.h"
 #include "player/Letterbox.h"
+#include "player/window/GoToSlideDialog.h"
+#include "player/window/PlayerMediaPlayer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,7 +21,7 @@
 #include <QUrl>
 #include <array>
 
-namespace lumi::platform::qt {
+namespace lumi::player::window {
 
 using player::MenuCommand;
 using player::PlayerMessage;
@@ -55,7 +55,8 @@ constexpr std::array<std::pair<int, int>, 9> kKeys{{
 // A program named *.scr runs like any other but shows no task-bar entry.
 Qt::WindowFlags playerWindowFlags() {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
-    if (QFileInfo(QCoreApplication::applicationFilePath()).suffix().toLower() == u"scr") flags |= Qt::Tool;
+    if (QFileInfo(QCoreApplication::applicationFilePath()).suffix().toLower() == u"scr")
+        flags |= Qt::Tool;
     return flags;
 }
 
@@ -64,9 +65,11 @@ Qt::WindowFlags playerWindowFlags() {
 int virtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
     if (modifiers.testFlag(Qt::KeypadModifier) && (qtKey == Qt::Key_1 || qtKey == Qt::Key_End))
         return vk::Numpad1;
-    if (qtKey == Qt::Key_P) return vk::P;
+    if (qtKey == Qt::Key_P)
+        return vk::P;
     for (const auto& [qt, code] : kKeys)
-        if (qt == qtKey) return code;
+        if (qt == qtKey)
+            return code;
     return 0;
 }
 
@@ -75,7 +78,8 @@ TSlidePrepForm::TSlidePrepForm(double aspectRatio, CellPainter cellPainter)
       m_cellPainter(std::move(cellPainter)), m_slideTimer(new QTimer(this)),
       m_screenSaverTimer(new QTimer(this)), m_btnResume(new QPushButton(this)),
       m_btnAbort(new QPushButton(QStringLiteral("Click here to abort."), this)),
-      m_keepAwake(std::make_unique<PlayerKeepAwake>()), m_media(std::make_unique<PlayerMediaPlayer>(*this)) {
+      m_keepAwake(std::make_unique<platform::qt::PlayerKeepAwake>()),
+      m_media(std::make_unique<PlayerMediaPlayer>(*this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -90,8 +94,10 @@ TSlidePrepForm::TSlidePrepForm(double aspectRatio, CellPainter cellPainter)
     connect(m_screenSaverTimer, &QTimer::timeout, this, [this] { deliver({Held::Kind::ScreenSaverTimer}); });
     // The window starts on the screen the pointer is on, covering it.
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (screen) setGeometry(screen->geometry());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(screen->geometry());
     m_canvasRect = player::letterboxCanvas(size(), m_aspectRatio, platform::currentDisplay().logicalDpi);
     m_canvas = QImage(m_canvasRect.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     m_canvas.fill(Qt::black);
@@ -109,7 +115,8 @@ void TSlidePrepForm::runModal(player::PlayerEvents& events) {
     events.FormActivate();
     QEventLoop loop;
     m_loop = &loop;
-    if (!m_closed) loop.exec();
+    if (!m_closed)
+        loop.exec();
     m_loop = nullptr;
     hide();
     m_events = nullptr;
@@ -141,7 +148,8 @@ void TSlidePrepForm::deliver(const Held& held) {
 }
 
 void TSlidePrepForm::dispatch(const Held& held) {
-    if (!m_events || m_closed) return;
+    if (!m_events || m_closed)
+        return;
     switch (held.kind) {
     case Held::Kind::Key:
         m_events->FormKeyDown(held.value);
@@ -193,13 +201,12 @@ bool TSlidePrepForm::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-void TSlidePrepForm::transitionStarted() {
-    m_inTransition = true;
-}
+void TSlidePrepForm::transitionStarted() { m_inTransition = true; }
 
 void TSlidePrepForm::transitionEnded() {
     m_inTransition = false;
-    if (!m_held.empty()) QCoreApplication::postEvent(this, new QEvent(kReplayEvent));
+    if (!m_held.empty())
+        QCoreApplication::postEvent(this, new QEvent(kReplayEvent));
 }
 
 player::PlayerHost::WaitingInput TSlidePrepForm::peekInput() {
@@ -220,7 +227,8 @@ player::PlayerHost::WaitingInput TSlidePrepForm::peekInput() {
 
 void TSlidePrepForm::keyPressEvent(QKeyEvent* e) {
     const int key = virtualKeyOf(e->key(), e->modifiers());
-    if (key != 0) deliver({Held::Kind::Key, key});
+    if (key != 0)
+        deliver({Held::Kind::Key, key});
     e->accept();
 }
 
@@ -237,7 +245,8 @@ bool TSlidePrepForm::eventFilter(QObject* watched, QEvent* e) {
     if ((watched == m_btnResume || watched == m_btnAbort) && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         const int code = virtualKeyOf(key->key(), key->modifiers());
-        if (code != 0 && code != vk::Return && code != vk::Space) deliver({Held::Kind::Key, code});
+        if (code != 0 && code != vk::Return && code != vk::Space)
+            deliver({Held::Kind::Key, code});
     }
     return QWidget::eventFilter(watched, e);
 }
@@ -251,7 +260,8 @@ void TSlidePrepForm::closeEvent(QCloseEvent* e) {
         m_events->FormClose();
         m_closed = true;
         e->accept();
-        if (m_loop) m_loop->quit();
+        if (m_loop)
+            m_loop->quit();
     } else {
         e->ignore();
     }
@@ -278,7 +288,8 @@ void TSlidePrepForm::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(QRect(0, 0, width() + 1, height() + 1), Qt::black);
     p.drawImage(m_canvasRect.topLeft(), m_overlay ? m_front : m_canvas);
-    if (!m_videoFrame.isNull()) p.drawImage(m_videoRect, m_videoFrame);
+    if (!m_videoFrame.isNull())
+        p.drawImage(m_videoRect, m_videoFrame);
 }
 
 QImage TSlidePrepForm::grabScreen() const {
@@ -286,13 +297,12 @@ QImage TSlidePrepForm::grabScreen() const {
     screen.fill(Qt::black);
     QPainter p(&screen);
     p.drawImage(m_canvasRect.topLeft(), m_overlay ? m_front : m_canvas);
-    if (!m_videoFrame.isNull()) p.drawImage(m_videoRect, m_videoFrame);
+    if (!m_videoFrame.isNull())
+        p.drawImage(m_videoRect, m_videoFrame);
     return screen;
 }
 
-void TSlidePrepForm::canvasChanged() {
-    update();
-}
+void TSlidePrepForm::canvasChanged() { update(); }
 
 void TSlidePrepForm::beginOverlay() {
     m_front = m_canvas.copy();
@@ -341,12 +351,8 @@ void TSlidePrepForm::hidePausePrompt() {
     setFocus();
 }
 
-bool TSlidePrepForm::promptVisible() const {
-    return m_btnResume->isVisible();
-}
-QString TSlidePrepForm::promptCaption() const {
-    return m_btnResume->text();
-}
+bool TSlidePrepForm::promptVisible() const { return m_btnResume->isVisible(); }
+QString TSlidePrepForm::promptCaption() const { return m_btnResume->text(); }
 
 MenuCommand TSlidePrepForm::popupMenu(QPoint pointer, QPoint at) {
     QCursor::setPos(mapToGlobal(pointer));
@@ -367,7 +373,8 @@ MenuCommand TSlidePrepForm::popupMenu(QPoint pointer, QPoint at) {
         {stop, MenuCommand::Stop},
     }};
     for (const auto& [action, command] : commands)
-        if (chosen && action == chosen) return command;
+        if (chosen && action == chosen)
+            return command;
     return MenuCommand::None;
 }
 
@@ -376,7 +383,8 @@ std::optional<int> TSlidePrepForm::goToSlide(show::TSlideShow& show, int selecte
     const bool ok = dialog.exec() == QDialog::Accepted;
     activateWindow();
     setFocus();
-    if (!ok) return std::nullopt;
+    if (!ok)
+        return std::nullopt;
     return dialog.SelectedIndex();
 }
 
@@ -384,22 +392,17 @@ void TSlidePrepForm::openHelp(const QString& helpFile) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
 }
 
-bool TSlidePrepForm::isActive() const {
-    return isActiveWindow();
-}
+bool TSlidePrepForm::isActive() const { return isActiveWindow(); }
 
-void TSlidePrepForm::keepAwake() {
-    m_keepAwake->poke();
-}
+void TSlidePrepForm::keepAwake() { m_keepAwake->poke(); }
 
 void TSlidePrepForm::changeEvent(QEvent* e) {
     // The inhibit is held only while the player is the active window.
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) m_keepAwake->release();
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow())
+        m_keepAwake->release();
     QWidget::changeEvent(e);
 }
 
-player::MediaPlayer& TSlidePrepForm::mediaPlayer() {
-    return *m_media;
-}
+player::MediaPlayer& TSlidePrepForm::mediaPlayer() { return *m_media; }
 
-} // namespace lumi::platform::qt
+} // namespace lumi::player::window
