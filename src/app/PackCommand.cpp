@@ -1,8 +1,11 @@
-// lumi pack SHOW [MEDIA...] -o OUT [--password P]: writes a self-contained player, a copy of this
-// executable with the show's package attached.
+// lumi pack SHOW [MEDIA...] -o OUT [--password P] [--system]: writes a self-contained player. By default
+// the portable launcher with the player's runtime and the show attached; with --system a copy of this
+// executable with the show attached, which needs the libraries installed.
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/RuntimeMemberWriter.h"
+#include "app/RuntimeWalk.h"
 
 #include "gfx/ImageList.h"
 #include "launcher/Launch.h"
@@ -34,6 +37,7 @@ struct PackOptions {
     QStringList media;
     QString out;
     QByteArray password;
+    bool system = false;
 };
 
 // Draws "packing [#####.....]  50%" on one terminal line.
@@ -92,15 +96,22 @@ bool collectMembers(const PackOptions& options, const show::TSlideShow& show,
     return true;
 }
 
-// Writes OUT: this program's image, the package header, the archive, the trailer.
-bool writePlayer(const QString& out, const QString& archivePath, QString* error) {
-    QFile self(launcher::ownExecutablePath());
+// The program a portable package starts with: the launcher built beside this program.
+QString portableLauncherPath() {
+    return QFileInfo(launcher::ownExecutablePath()).absoluteDir().filePath(QStringLiteral("lumi-portable"));
+}
+
+// Writes OUT: the program's image (`image`, all of it), the package header with `runtime`, the archive,
+// the trailer.
+bool writePlayer(const QString& out, const QString& imagePath, const QByteArray& runtime,
+                 const QString& archivePath, QString* error) {
+    QFile self(imagePath);
     QFile archive(archivePath);
     if (!self.open(QIODevice::ReadOnly) || !archive.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read this program or the archive");
+        *error = QStringLiteral("cannot read %1 or the archive").arg(imagePath);
         return false;
     }
-    if (archive.size() > launcher::kMaxArchiveSize) {
+    if (archive.size() > launcher::kMaxArchiveSize || runtime.size() > launcher::kMaxArchiveSize) {
         *error = QStringLiteral("the show and its media come to more than 4 GiB");
         return false;
     }
@@ -119,8 +130,10 @@ bool writePlayer(const QString& out, const QString& archivePath, QString* error)
         }
         return true;
     };
-    const bool written = copy(self, image) && file.write(launcher::packageHeader(archive.size())) == 16 &&
-                         copy(archive, archive.size()) && file.write(launcher::packageTrailer(image)) == 16;
+    const bool written =
+        copy(self, image) &&
+        file.write(launcher::packageHeader(archive.size(), runtime)) == 16 + runtime.size() &&
+        copy(archive, archive.size()) && file.write(launcher::packageTrailer(image)) == 16;
     if (!written || !file.commit()) {
         *error = QStringLiteral("%1: %2").arg(out, file.errorString());
         return false;
@@ -136,12 +149,14 @@ int packCommand(const QStringList& args) {
     PackOptions options;
     const CommandLine line(
         kCommand,
-        "Writes OUT, a player that carries the show: this program with the show file and its media\n"
-        "attached. Without MEDIA, every file the show refers to that lies beside it goes in.",
+        "Writes OUT, a player that carries the show file and its media and the player's runtime (its\n"
+        "libraries, plugins and fonts), so it runs where only the C library is installed. Without MEDIA,\n"
+        "every file the show refers to that lies beside it goes in.",
         {text("SHOW", {}, options.show, "the show file").required(),
          rest("MEDIA", options.media, "the files to store beside it"),
          text("-o", "OUT", options.out, "the player to write").alias("--output").required(),
-         text("--password", "P", options.password, "encrypt the entries with P")});
+         text("--password", "P", options.password, "encrypt the entries with P"),
+         flag("--system", options.system, "a small player that needs this program's libraries installed")});
     if (const auto status = line.parse(args))
         return *status;
     const auto app = startApplication(QtNeeds::Core);
@@ -176,7 +191,25 @@ int packCommand(const QStringList& args) {
     const bool packed = zip::writeArchive(archive.fileName(), members, archiveOptions, &error);
     if (bar) std::fputs("\n", stderr);
     if (!packed) return fail(kCommand, error);
-    if (!writePlayer(options.out, archive.fileName(), &error)) return fail(kCommand, error);
+    QByteArray runtime;
+    QString image = launcher::ownExecutablePath();
+    if (!options.system) {
+        image = portableLauncherPath();
+        if (!QFileInfo(image).isFile())
+            return fail(kCommand, QStringLiteral("%1 is missing; --system packs without it").arg(image));
+        std::vector<RuntimeSource> files;
+        RuntimeMemberStats stats;
+        if (walkRuntime(launcher::ownExecutablePath(), files, &error))
+            runtime = buildRuntimeMember(files, &stats, &error);
+        if (runtime.isEmpty())
+            return fail(kCommand, error);
+    }
+    if (!writePlayer(options.out, image, runtime, archive.fileName(), &error))
+        return fail(kCommand, error);
+    const double mb = 1024.0 * 1024.0;
+    std::printf("%.1f MB: program %.1f MB, runtime %.1f MB, show %.1f MB\n",
+                QFileInfo(options.out).size() / mb, QFileInfo(image).size() / mb, runtime.size() / mb,
+                QFileInfo(archive.fileName()).size() / mb);
     if (!options.password.isEmpty() && options.password != zip::defaultArchivePassword())
         std::fprintf(stderr,
                      "lumi pack: note: the entries use another password than the built-in one; "

@@ -105,12 +105,12 @@ void writeArchiveFile(QFile& file, qint64 remaining, const QString& folder) {
         throw cannotCreate();
 }
 
-QByteArray packageHeader(qint64 archiveSize) {
+QByteArray packageHeader(qint64 archiveSize, const QByteArray& runtime) {
     Q_ASSERT(archiveSize >= 0 && archiveSize <= kMaxArchiveSize);
     QByteArray header(kPackageMark, 8);
     char length[4];
-    qToLittleEndian(quint32(0), length); // no unzip library travels with our packages
-    header.append(length, 4);
+    qToLittleEndian(quint32(runtime.size()), length);
+    header.append(length, 4).append(runtime);
     qToLittleEndian(quint32(archiveSize), length);
     header.append(length, 4);
     return header;

@@ -66,8 +66,9 @@ void writeArchiveFile(QFile& from, qint64 length, const QString& folder);
 // The largest archive a package holds (its length is 32 bits).
 inline constexpr qint64 kMaxArchiveSize = 0xffffffffLL;
 
-// What comes between the executable image and an archive of `archiveSize` bytes.
-QByteArray packageHeader(qint64 archiveSize);
+// What comes between the executable image and an archive of `archiveSize` bytes. A portable package
+// carries its player runtime in the library member, which the player reads past.
+QByteArray packageHeader(qint64 archiveSize, const QByteArray& runtime = {});
 // What follows the archive: the trailer that points at the package, which starts at `imageSize`.
 QByteArray packageTrailer(qint64 imageSize);
 // The whole package for an archive held in memory.

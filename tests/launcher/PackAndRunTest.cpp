@@ -56,7 +56,7 @@ protected:
 
 TEST_F(PackAndRun, PackedDemoExtractsPlaysAndLeavesNothingBehind) {
     const QString player = m_dir.filePath("Demo");
-    const Result pack = run(m_lumi, {"pack", demo() + "/demo.bld", "-o", player});
+    const Result pack = run(m_lumi, {"pack", demo() + "/demo.bld", "-o", player, "--system"});
     ASSERT_EQ(pack.status, 0) << pack.err.toStdString();
     EXPECT_TRUE(QFileInfo(player).isExecutable());
 
@@ -113,7 +113,8 @@ TEST_F(PackAndRun, PlaysArchivesAndShowFiles) {
 TEST_F(PackAndRun, PackLeavesOutMissingMediaAndEncryptsWithAPassword) {
     QFile::remove(demo() + "/sea.png");
     const QString player = m_dir.filePath("Locked");
-    const Result pack = run(m_lumi, {"pack", demo() + "/demo.bld", "-o", player, "--password", "zq9!"});
+    const Result pack =
+        run(m_lumi, {"pack", demo() + "/demo.bld", "-o", player, "--password", "zq9!", "--system"});
     ASSERT_EQ(pack.status, 0) << pack.err.toStdString();
     EXPECT_TRUE(pack.err.contains("note: sea.png is not beside the show; left out"))
         << pack.err.toStdString();

@@ -180,7 +180,8 @@ TEST_F(RenderCommand, ArchivesAndPackagedProgramsGiveTheSamePicture) {
     test::runTool(QStringLiteral("zip"), {"-j", "-q", archive, m_show, folder.filePath(QStringLiteral("garden.jpg")),
                                           folder.filePath(QStringLiteral("badge.png"))});
     const QString program = folder.filePath(QStringLiteral("packed"));
-    const LumiRun pack = runLumi({QStringLiteral("pack"), m_show, QStringLiteral("-o"), program});
+    const LumiRun pack =
+        runLumi({QStringLiteral("pack"), m_show, QStringLiteral("-o"), program, QStringLiteral("--system")});
     ASSERT_EQ(pack.exitCode, 0) << pack.err.toStdString();
     // Move the originals away: the pictures must come out of the archive.
     QDir(m_dir.path()).mkdir(QStringLiteral("elsewhere"));
