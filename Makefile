@@ -44,10 +44,13 @@ fuzz: build fuzz-setup
 
 # The whole test suite built by the same sanitizer build (AddressSanitizer, UBSan, -O1), then each fuzz
 # target for FUZZ_SECONDS: one extra build serves both.
+# SANITIZE_TESTS names the test programs CI runs this way (empty: every one).
+SANITIZE_TESTS ?=
 sanitize: build fuzz-setup
 	$(FUZZ_CONFIGURE) -DLUMI_BUILD_TESTS=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	cd $(FUZZ_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) $(if $(SANITIZE_TESTS),--target $(SANITIZE_TESTS) fuzz_targets)
+	cd $(FUZZ_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) \
+		$(if $(SANITIZE_TESTS),-R '^($(subst $(eval) ,|,$(strip $(SANITIZE_TESTS))))$$')
 	bash fuzz/make-seeds $(BUILD)/lumi $(FUZZ_BUILD)/seeds
 	bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_BUILD)/seeds
 
