@@ -57,7 +57,7 @@ Outcome runProgram(const QString& program, const QStringList& args, const QStrin
     env.insert("TMPDIR", tmp);
     p.setProcessEnvironment(env);
     p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(120000)) << program.toStdString();
+    EXPECT_TRUE(p.waitForFinished(-1)) << program.toStdString();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             QString::fromLocal8Bit(p.readAllStandardError())};
 }

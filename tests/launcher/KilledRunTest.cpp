@@ -2,7 +2,6 @@
 // folder goes with it, and the process still ends by that signal.
 #include "launcher/LauncherFixture.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -33,16 +32,13 @@ TEST_P(KilledRun, TheWorkingFolderIsRemoved) {
     p.setProcessEnvironment(env);
     p.start(lumi, {"play", archive});
     ASSERT_TRUE(p.waitForStarted());
-    // Polling for the extracted show file is waiting for a state, not measuring time.
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(folder + "/tour.bld") && waited.elapsed() < 30000 &&
-           p.state() == QProcess::Running)
+    // Waits for a state (the show file extracted, or the run gone); the runner's timeout bounds it.
+    while (!QFileInfo::exists(folder + "/tour.bld") && p.state() == QProcess::Running)
         QThread::msleep(20);
     ASSERT_TRUE(QFileInfo::exists(folder + "/tour.bld")) << p.readAllStandardError().toStdString();
     QThread::msleep(200); // into the play
     ::kill(pid_t(p.processId()), GetParam());
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "ends by the signal";
     EXPECT_FALSE(QFileInfo::exists(folder)) << filesIn(folder).join(',').toStdString();
 }

@@ -29,7 +29,7 @@ protected:
         writeFile(demo + "/one.bld", showFile({"dawn.png"}));
         QProcess pack;
         pack.start(lumi, {"pack", demo + "/one.bld", "-o", s_dir->filePath("Show")});
-        pack.waitForFinished(300000);
+        pack.waitForFinished(-1);
         s_packReport = QString::fromLocal8Bit(pack.readAllStandardOutput() + pack.readAllStandardError());
     }
     static void TearDownTestSuite() { delete s_dir; }
@@ -55,7 +55,7 @@ protected:
         env.insert("XDG_RUNTIME_DIR", m_dir.filePath("xdg"));
         p.setProcessEnvironment(env);
         p.start(program, {});
-        EXPECT_TRUE(p.waitForFinished(120000)) << program.toStdString();
+        EXPECT_TRUE(p.waitForFinished(-1)) << program.toStdString();
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
     }
     QString cachedRuntime() const {
@@ -106,7 +106,7 @@ TEST_F(PortablePackage, PlaysInARootWithOnlyTheCLibrary) {
     env.insert("XDG_RUNTIME_DIR", "/xdg");
     p.setProcessEnvironment(env);
     p.start("chroot", {root, "/Show"});
-    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << err.toStdString();

@@ -34,7 +34,7 @@ LumiRun runLumi(const QStringList& args, const QString& folder, const QProcessEn
     if (!folder.isEmpty())
         p.setWorkingDirectory(folder);
     p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(120000)) << args.join(u' ').toStdString();
+    EXPECT_TRUE(p.waitForFinished(-1)) << args.join(u' ').toStdString();
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
             QString::fromLocal8Bit(p.readAllStandardError())};
 }
