@@ -1,10 +1,12 @@
 #pragma once
-// What the fuzz targets share: one offscreen application for the process, quiet message boxes, and a
-// private scratch folder for targets that must go through files.
+// What the fuzz targets share: one offscreen application for the process, quiet message boxes, a
+// private scratch folder for targets that must go through files, and a small picture limit.
 #include "platform/MessageBox.h"
+#include "platform/image/PictureLimit.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -18,8 +20,13 @@ public:
     void beep() override {}
 };
 
-// Called first by every target: the application exists once, message boxes go nowhere.
-inline void setUp() {
+// The picture limit of a small screen: a decoder refuses a large claimed size at once instead of
+// allocating and filling it for every input. Every code path stays reachable with small pictures.
+constexpr std::int64_t SmallPicturePixels = std::int64_t(256) * 256;
+
+// Called first by every target: the application exists once, message boxes go nowhere, pictures stay
+// small unless the target asks for more.
+inline void setUp(std::int64_t picturePixels = SmallPicturePixels) {
     static bool done = false;
     if (done)
         return;
@@ -31,6 +38,7 @@ inline void setUp() {
     static QGuiApplication app(argc, argv);
     static QuietMessages quiet;
     platform::setMessageSink(&quiet);
+    platform::image::setPictureLimitBytes(picturePixels * 4);
 }
 
 inline const QTemporaryDir& scratch() {
@@ -38,8 +46,10 @@ inline const QTemporaryDir& scratch() {
     return dir;
 }
 
+// A view of the input without a copy: a read past its end is caught by the address sanitizer (a
+// copy would add a terminating zero and more room).
 inline QByteArray bytesOf(const uint8_t* data, size_t size) {
-    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
 // Writes the input to a file of the scratch folder and returns its path.

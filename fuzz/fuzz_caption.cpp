@@ -5,19 +5,30 @@
 #include "render/DateTimeFormat.h"
 #include "show/SlideShow.h"
 
+namespace {
+// The show and its one slide are made once; each input only renames the slide's picture.
+lumi::show::TSlide& theSlide() {
+    static lumi::show::TSlideShow show(nullptr, nullptr);
+    static lumi::show::TSlide* slide = [] {
+        auto* made = new lumi::show::TSlide(&show);
+        made->InsertSlide(show, 0);
+        return made;
+    }();
+    return *slide;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lumi::fuzz::setUp();
+    static const QDateTime when(QDate(2026, 12, 15), QTime(10, 51, 15, 250));
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
     const QString all = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const qsizetype cut = all.indexOf(QChar(0));
     const QString text = cut < 0 ? all : all.left(cut);
     const QString format = cut < 0 ? all : all.mid(cut + 1);
-    const QDateTime when(QDate(2026, 12, 15), QTime(10, 51, 15, 250));
-    const QLocale locale(QLocale::English, QLocale::UnitedStates);
     lumi::render::FormatDateTime(format, when, locale);
-    lumi::show::TSlideShow show(nullptr, nullptr);
-    auto* slide = new lumi::show::TSlide(&show);
-    slide->FileName = format;
-    slide->InsertSlide(show, 0);
-    lumi::render::ExpandFields(text, *show.slide(0), 1, {when, locale});
+    lumi::show::TSlide& slide = theSlide();
+    slide.FileName = format;
+    lumi::render::ExpandFields(text, slide, 1, {when, locale});
     return 0;
 }

@@ -1,7 +1,6 @@
 // Picture loading through the content dispatcher: the first byte picks the file name's extension, the
 // rest is the file. Content checks come before the extension, so every reader is reachable.
 #include "FuzzSupport.h"
-#include "platform/image/PictureLimit.h"
 #include "render/LoadPicture.h"
 
 namespace {
@@ -14,9 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lumi::fuzz::setUp();
     if (size < 1)
         return 0;
-    // A 1920 x 1080 screen's limit, as while a show plays.
-    lumi::platform::image::setPictureLimitBytes(
-        lumi::platform::image::pictureLimitForScreen(QSize(1920, 1080)));
     const char* name = kNames[data[0] % (sizeof kNames / sizeof kNames[0])];
     QImage picture;
     QString message;

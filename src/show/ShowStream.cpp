@@ -70,7 +70,7 @@ QByteArray ShowStream::readBlock(qint64 n) {
 quint8 ShowStream::readValueType() {
     if (atEnd())
         throw ShowReadError(kReadError);
-    return quint8(m_data[m_pos++]);
+    return quint8(m_data.at(m_pos++));
 }
 
 void ShowStream::readListBegin() {
@@ -81,7 +81,7 @@ void ShowStream::readListBegin() {
 bool ShowStream::endOfList() {
     if (atEnd())
         throw ShowReadError(kReadError);
-    return quint8(m_data[m_pos]) == vaNull;
+    return quint8(m_data.at(m_pos)) == vaNull;
 }
 
 void ShowStream::readListEnd() {

@@ -69,7 +69,8 @@ public:
 private:
     quint8 readValueType();
 
-    QByteArray m_data;
+    // Read-only: a write access would copy the whole file (and move the blocks handed out).
+    const QByteArray m_data;
     qint64 m_pos = 0;
 };
 

@@ -137,6 +137,31 @@ TEST_F(ZipComponentTest, EncryptedEntriesUseThePassword) {
     EXPECT_EQ(test::readFile(m_out + "/other.ttf"), QByteArray("other"));
 }
 
+// An entry marked for strong encryption, which the zip library cannot decrypt: refused as unreadable
+// before it is opened (opening it leaks the library's set-up), with or without a password, and no
+// password prompt is implied.
+TEST_F(ZipComponentTest, AnEncryptionMethodTheLibraryLacksIsUnreadable) {
+    const QString path = archive({{"strong.wav", "data", defaultArchivePassword()}});
+    QByteArray bytes = test::readFile(path);
+    constexpr char StrongEncryption = 0x40;
+    for (const auto& [signature, flagsAt] : {std::pair{"PK\x03\x04", 6}, std::pair{"PK\x01\x02", 8}}) {
+        const qsizetype header = bytes.indexOf(signature);
+        ASSERT_GE(header, 0);
+        bytes[header + flagsAt] = char(bytes[header + flagsAt] | StrongEncryption);
+    }
+    test::writeFile(path, bytes);
+    for (const QByteArray& password : {defaultArchivePassword(), QByteArray()}) {
+        m_zip.setZipFileName({});
+        m_zip.setZipFileName(path);
+        m_zip.setPassword(password);
+        m_zip.setFSpecArgs({"*"});
+        EXPECT_EQ(m_zip.Extract(), zrReadFailed) << m_zip.Message().toStdString();
+        EXPECT_TRUE(m_zip.Message().contains("strong.wav")) << m_zip.Message().toStdString();
+        EXPECT_TRUE(m_zip.Message().contains("not supported", Qt::CaseInsensitive)) << m_zip.Message().toStdString();
+        EXPECT_TRUE(outFiles().isEmpty()) << outFiles().join(',').toStdString();
+    }
+}
+
 TEST_F(ZipComponentTest, BrokenArchivesEndInCodeAndMessage) {
     const QString garbage = m_dir.filePath("garbage.zip");
     test::writeFile(garbage, QByteArray(1000, 'g'));

@@ -25,11 +25,18 @@ Decoded decodeAnimatorCel(const QByteArray& bytes) {
     ByteReader r(bytes, 2);
     const int width = r.le16();
     const int height = r.le16();
-    auto image = allocateImage(width, height);
-    if (!image)
+    const auto impossible = [&] {
         return Decoded::failure(QStringLiteral("Animator picture of impossible size (%1 x %2)").arg(width).arg(height));
+    };
+    if (!pictureSizeAllowed(width, height))
+        return impossible();
+    // The pixels must all be there before the picture is made: a short file claiming a large size
+    // costs nothing.
     if (bytes.size() < HeaderSize + PaletteSize + qsizetype(width) * height)
         return Decoded::failure(QStringLiteral("Animator picture is truncated"));
+    auto image = allocateImage(width, height);
+    if (!image)
+        return impossible();
     QRgb palette[256];
     r.seek(HeaderSize);
     for (QRgb& entry : palette) {

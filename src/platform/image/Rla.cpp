@@ -71,6 +71,10 @@ Decoded decodeRla(const QByteArray& bytes) {
     const int bits = header.be16();
     if (storage != 0 || channels < 1 || channels > 4 || (bits != 8 && bits != 0))
         return Decoded::failure(QStringLiteral("RLA picture of an unsupported kind"));
+    // Every row has its 4-byte entry in the offset table: a file too short for its table is refused
+    // before the picture is made.
+    if (qsizetype(height) * 4 > bytes.size() - HeaderSize)
+        return Decoded::failure(QStringLiteral("RLA picture is truncated"));
     auto image = allocateImage(width, height);
     if (!image)
         return Decoded::failure(QStringLiteral("RLA picture of impossible size"));

@@ -328,6 +328,15 @@ int ZipComponent::extractEntry(qint64 index, const QString& storedName) {
     const qint64 limit = entryLimit(index);
     qint64 inflated = 0;
 
+    // An encryption method the library cannot decrypt is refused before opening: the library leaks
+    // what it set up for such an entry when it fails to open it.
+    zip_stat_t st;
+    if (zip_stat_index(za, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+        st.encryption_method != ZIP_EM_NONE && !zip_encryption_method_supported(st.encryption_method, 0)) {
+        fail(zrReadFailed, QStringLiteral("Cannot read the entry \"%1\": %2")
+                               .arg(storedName, libzipText(ZIP_ER_ENCRNOTSUPP)));
+        return zrReadFailed;
+    }
     zip_file_t* file = zip_fopen_index_encrypted(za, zip_uint64_t(index), 0,
                                                  m_password.isEmpty() ? nullptr : m_password.constData());
     if (!file) {
