@@ -267,6 +267,19 @@ TEST_F(ZipComponentTest, UnusableEntriesAreSkippedAndListedOnce) {
     EXPECT_TRUE(m_zip.Message().contains("symbolic link"));
 }
 
+// Emptying the folder leaves names starting with "." (its owner file among them): an entry of that
+// name would outlive the play and keep the folder, or replace the owner file. Such entries are skipped.
+TEST_F(ZipComponentTest, HiddenNamesAreSkipped) {
+    archive({{".hidden.wav", "h"}, {"Show/.LUMI-OWNER", "x"}, {"song.wav", "s"}});
+    m_zip.setFSpecArgs({"*"});
+    EXPECT_EQ(m_zip.Extract(), zrOk) << m_zip.Message().toStdString();
+    EXPECT_EQ(outFiles(), QStringList{"song.wav"});
+    const QStringList skipped = m_zip.skippedEntries();
+    ASSERT_EQ(skipped.size(), 2) << skipped.join('\n').toStdString();
+    EXPECT_TRUE(skipped[0].contains(".hidden.wav") && skipped[0].contains("hidden name")) << skipped[0].toStdString();
+    EXPECT_TRUE(skipped[1].contains(".LUMI-OWNER")) << skipped[1].toStdString();
+}
+
 TEST_F(ZipComponentTest, OverwritesFilesAndLinksWithoutFollowingThem) {
     const QString victim = m_dir.filePath("victim.txt");
     test::writeFile(victim, "keep");

@@ -185,6 +185,19 @@ TEST(LoadPicture, IdentifiesByContentBeforeTheExtension) {
     EXPECT_FALSE(message.isEmpty());
 }
 
+// A chunk that claims more bytes than the file holds is refused before anything is allocated for it
+// (libpng only warns, then allocates and clears the claimed 1.2 GB, taking seconds).
+TEST(LoadPicture, APngChunkLongerThanTheFileIsRefused) {
+    QByteArray png = runTool(QStringLiteral("pnmtopng"), {}, ppmBytes(referencePicture()));
+    const qsizetype afterHeader = 8 + 8 + 13 + 4; // signature, IHDR's length and type, data, CRC
+    ASSERT_EQ(png.mid(12, 4), QByteArray("IHDR"));
+    png.insert(afterHeader, QByteArray("GIF8tEXtdate", 12));
+    QImage picture;
+    QString message;
+    EXPECT_EQ(LoadPictureFromStream(png, QStringLiteral("a.png"), picture, &message), lrFailed);
+    EXPECT_EQ(message, QStringLiteral("PNG error: a chunk runs past the end of the file"));
+}
+
 TEST(LoadPicture, UnreadableAndForeignKinds) {
     QImage picture = referencePicture();
     QString message;

@@ -31,6 +31,24 @@ void readData(png_structp png, png_bytep out, size_t n) {
     std::snprintf(source->error, sizeof source->error, "%s", message);
     png_longjmp(png, 1);
 }
+// libpng allocates and clears a chunk's claimed length before reading it, and only warns when that
+// length is absurd: a 200-byte file could cost 1.6 GB and seconds. So every chunk it reads before the
+// pixels must fit in the file.
+bool chunksBeforePixelsFit(const QByteArray& bytes) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    constexpr qsizetype LengthTypeAndCrc = 12;
+    qsizetype at = 8;
+    while (at + 8 <= bytes.size()) {
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0)
+            return true;
+        const std::uint64_t length = std::uint64_t(data[at]) << 24 | data[at + 1] << 16 | data[at + 2] << 8 | data[at + 3];
+        if (length > std::uint64_t(bytes.size() - at - LengthTypeAndCrc))
+            return false;
+        at += LengthTypeAndCrc + qsizetype(length);
+    }
+    return true; // a file cut between chunks: libpng says what is missing
+}
+
 // Warnings are about files that still load; they are not the viewer's business.
 void onWarning(png_structp, png_const_charp) {}
 
@@ -73,6 +91,8 @@ struct ReadStruct {
 Decoded decodePng(const QByteArray& bytes) {
     if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.constData()), 0, 8) != 0)
         return Decoded::failure(QStringLiteral("PNG error: not a PNG file"));
+    if (!chunksBeforePixelsFit(bytes))
+        return Decoded::failure(QStringLiteral("PNG error: a chunk runs past the end of the file"));
     Source source{&bytes, 0, {}};
     ReadStruct read;
     read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, onError, onWarning);
