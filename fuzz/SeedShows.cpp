@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
         options.mediaInShowFolder = true;
         QString error;
         try {
-            if (!writeShowFile(show, out.filePath(options.release + QStringLiteral(".bld")), options, &error)) {
+            if (!writeShowFile(show, out.filePath(options.release + QStringLiteral(".bld")), options,
+                               &error)) {
                 std::fprintf(stderr, "fuzz_seed_shows: %s\n", qPrintable(error));
                 return 1;
             }

@@ -157,7 +157,8 @@ TEST_F(ZipComponentTest, AnEncryptionMethodTheLibraryLacksIsUnreadable) {
         m_zip.setFSpecArgs({"*"});
         EXPECT_EQ(m_zip.Extract(), zrReadFailed) << m_zip.Message().toStdString();
         EXPECT_TRUE(m_zip.Message().contains("strong.wav")) << m_zip.Message().toStdString();
-        EXPECT_TRUE(m_zip.Message().contains("not supported", Qt::CaseInsensitive)) << m_zip.Message().toStdString();
+        EXPECT_TRUE(m_zip.Message().contains("not supported", Qt::CaseInsensitive))
+            << m_zip.Message().toStdString();
         EXPECT_TRUE(outFiles().isEmpty()) << outFiles().join(',').toStdString();
     }
 }
@@ -276,7 +277,8 @@ TEST_F(ZipComponentTest, HiddenNamesAreSkipped) {
     EXPECT_EQ(outFiles(), QStringList{"song.wav"});
     const QStringList skipped = m_zip.skippedEntries();
     ASSERT_EQ(skipped.size(), 2) << skipped.join('\n').toStdString();
-    EXPECT_TRUE(skipped[0].contains(".hidden.wav") && skipped[0].contains("hidden name")) << skipped[0].toStdString();
+    EXPECT_TRUE(skipped[0].contains(".hidden.wav") && skipped[0].contains("hidden name"))
+        << skipped[0].toStdString();
     EXPECT_TRUE(skipped[1].contains(".LUMI-OWNER")) << skipped[1].toStdString();
 }
 

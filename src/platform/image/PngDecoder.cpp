@@ -41,7 +41,8 @@ bool chunksBeforePixelsFit(const QByteArray& bytes) {
     while (at + 8 <= bytes.size()) {
         if (std::memcmp(data + at + 4, "IDAT", 4) == 0)
             return true;
-        const std::uint64_t length = std::uint64_t(data[at]) << 24 | data[at + 1] << 16 | data[at + 2] << 8 | data[at + 3];
+        const std::uint64_t length =
+            std::uint64_t(data[at]) << 24 | data[at + 1] << 16 | data[at + 2] << 8 | data[at + 3];
         if (length > std::uint64_t(bytes.size() - at - LengthTypeAndCrc))
             return false;
         at += LengthTypeAndCrc + qsizetype(length);

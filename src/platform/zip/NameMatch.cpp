@@ -52,7 +52,8 @@ QString unsafeNameReason(const QString& baseName) {
     if (baseName == u"." || baseName == u"..") return QStringLiteral("not a file name");
     // The clean-up leaves names starting with "." (the folder's owner file is one): such an entry
     // would stay behind, keep the folder from being removed, or replace the owner file.
-    if (baseName.startsWith(u'.')) return QStringLiteral("a hidden name, which the clean-up keeps");
+    if (baseName.startsWith(u'.'))
+        return QStringLiteral("a hidden name, which the clean-up keeps");
     if (baseName.contains(QChar(0))) return QStringLiteral("name holds a NUL character");
     if (QFile::encodeName(baseName.toLower()).size() > kMaxNameBytes)
         return QStringLiteral("name too long");
