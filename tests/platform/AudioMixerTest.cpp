@@ -174,6 +174,28 @@ TEST_F(AudioMixerTest, BrokenFilesFailOrEndEarly) {
     EXPECT_EQ(library.streamGetTime(cut), library.streamGetLengthMs(cut));
 }
 
+// A header that claims a rate no sound has is refused: at 1 Hz each of its samples would become
+// 44,100 frames (a small file, gigabytes of sound); far above the output the resampler's filter grows
+// as large. The lowest and highest rates in use still open.
+TEST_F(AudioMixerTest, ASoundAtARateNoSoundHasIsRefused) {
+    const QByteArray wav = readFile(tone("a.wav", {"-c:a", "pcm_s16le"}, 0.1));
+    ASSERT_EQ(wav.mid(12, 4), QByteArray("fmt "));
+    const auto withRate = [&](quint32 rate) {
+        QByteArray bytes = wav;
+        for (int i = 0; i < 4; ++i) {
+            bytes[24 + i] = char((rate >> (8 * i)) & 0xFF);     // samples per second
+            bytes[28 + i] = char(((rate * 2) >> (8 * i)) & 0xFF); // bytes per second, 16-bit mono
+        }
+        const QString path = dir.filePath(QStringLiteral("rate%1.wav").arg(rate));
+        writeFile(path, bytes);
+        return path;
+    };
+    for (const quint32 rate : {1u, 999u, 100000000u})
+        EXPECT_EQ(library.streamOpen(withRate(rate), audio::ModeNormal, 0, 0), 0) << rate;
+    for (const quint32 rate : {8000u, 192000u})
+        EXPECT_NE(library.streamOpen(withRate(rate), audio::ModeNormal, 0, 0), 0) << rate;
+}
+
 TEST_F(AudioMixerTest, NothingOpensBeforeInitOrAfterClose) {
     const QString path = tone("a.wav", {"-c:a", "pcm_s16le"});
     library.close();

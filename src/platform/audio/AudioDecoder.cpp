@@ -24,6 +24,11 @@ namespace {
 constexpr int IoBufferSize = 32 * 1024;
 // A few bad packets in a row are skipped; more than this ends the stream.
 constexpr int MaxConsecutiveErrors = 32;
+// The rates sounds are recorded at. Beyond them a few bytes of header make a bomb: a "1 Hz" sound
+// turns every sample into tens of thousands of output frames (a gigabyte from a small file), and a
+// rate far above the output makes the resampler's filter huge.
+constexpr int MinSampleRate = 1000;
+constexpr int MaxSampleRate = 768000;
 
 // The byte range of the file that FFmpeg sees as the whole file: a marked file starts past its marker.
 struct RangeFile {
@@ -145,7 +150,8 @@ struct AudioDecoder::Impl {
             return false;
         if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
             return false;
-        if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)
+        if (codec->sample_rate < MinSampleRate || codec->sample_rate > MaxSampleRate ||
+            codec->ch_layout.nb_channels <= 0)
             return false;
         packet.reset(av_packet_alloc());
         frame.reset(av_frame_alloc());
