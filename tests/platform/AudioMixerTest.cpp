@@ -183,7 +183,7 @@ TEST_F(AudioMixerTest, ASoundAtARateNoSoundHasIsRefused) {
     const auto withRate = [&](quint32 rate) {
         QByteArray bytes = wav;
         for (int i = 0; i < 4; ++i) {
-            bytes[24 + i] = char((rate >> (8 * i)) & 0xFF);     // samples per second
+            bytes[24 + i] = char((rate >> (8 * i)) & 0xFF);       // samples per second
             bytes[28 + i] = char(((rate * 2) >> (8 * i)) & 0xFF); // bytes per second, 16-bit mono
         }
         const QString path = dir.filePath(QStringLiteral("rate%1.wav").arg(rate));
