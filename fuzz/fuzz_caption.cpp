@@ -27,8 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = cut < 0 ? all : all.left(cut);
     const QString format = cut < 0 ? all : all.mid(cut + 1);
     lumi::render::FormatDateTime(format, when, locale);
+    // The expansion looks the picture up on disk: names go under the empty scratch folder, with no way
+    // up out of it, or a name like "/usr/lib/x" would list a large real folder for every input.
+    static const QString folder = lumi::fuzz::scratch().path() + u'/';
     lumi::show::TSlide& slide = theSlide();
-    slide.FileName = format;
+    slide.FileName = folder + QString(format).replace(QStringLiteral(".."), QStringLiteral("__"));
     lumi::render::ExpandFields(text, slide, 1, {when, locale});
     return 0;
 }
