@@ -267,7 +267,8 @@ TEST_F(ExportCommand, IdenticalRunsGiveIdenticalFrames) {
         const QString out = outPath(run ? "demo2.mp4" : "demo1.mp4");
         const Outcome r = exportTo(out, {}, QDir(demo).filePath("demo.bld"));
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
-        const Outcome decoded = runProgram("ffmpeg", {"-v", "error", "-i", out, "-f", "framemd5", "-"}, m_dir.path());
+        const Outcome decoded =
+            runProgram("ffmpeg", {"-v", "error", "-i", out, "-f", "framemd5", "-"}, m_dir.path());
         ASSERT_EQ(decoded.status, 0) << decoded.err.toStdString();
         hashes[run] = decoded.out;
     }
