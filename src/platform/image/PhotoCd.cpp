@@ -38,7 +38,8 @@ struct YccTables {
 struct Chroma {
     int c1, c2;
     double greenFromBlue, greenFromRed;
-    Chroma(int c1, int c2) : c1(c1), c2(c2), greenFromBlue(0.194 * blueOf(c1)), greenFromRed(0.509 * redOf(c2)) {}
+    Chroma(int c1, int c2)
+        : c1(c1), c2(c2), greenFromBlue(0.194 * blueOf(c1)), greenFromRed(0.509 * redOf(c2)) {}
     QRgb pixel(const YccTables& tables, int y) const {
         return qRgb(tables.red[size_t(y * 256 + c2)], level(luma(y) - greenFromBlue - greenFromRed),
                     tables.blue[size_t(y * 256 + c1)]);
