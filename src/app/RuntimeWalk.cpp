@@ -26,7 +26,8 @@ bool isGpuLibrary(const QString& soname) {
     return gpu.match(soname).hasMatch();
 }
 
-// The platform plugins the player may need: X11, Wayland and the offscreen one, with their helpers.
+// The platform plugins the player may need: X11, Wayland and the offscreen one, with their helpers (the
+// Wayland client's shells, decorations and buffer integrations; not the compositor's plugins).
 QStringList pluginFiles() {
     const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath));
     QStringList files;
@@ -38,7 +39,8 @@ QStringList pluginFiles() {
             files.append(QStringLiteral("platforms/") + name);
     }
     for (const QString& folder :
-         plugins.entryList({QStringLiteral("xcbglintegrations"), QStringLiteral("wayland-*")},
+         plugins.entryList({QStringLiteral("xcbglintegrations"), QStringLiteral("wayland-*-client"),
+                            QStringLiteral("wayland-shell-integration")},
                            QDir::Dirs | QDir::NoDotAndDotDot))
         for (const QString& name :
              QDir(plugins.filePath(folder)).entryList({QStringLiteral("*.so")}, QDir::Files))
