@@ -81,6 +81,8 @@ bool walkRuntime(const QString& player, std::vector<RuntimeSource>& files, QStri
         binaries.append(pluginRoot + u'/' + plugin);
     }
     QSet<QString> taken;
+    // Libraries built smaller for the runtime than the system's (the ICU data), beside the program.
+    const QDir smaller(QFileInfo(player).absoluteDir().filePath(QStringLiteral("runtime")));
     for (const QString& binary : binaries) {
         QList<QPair<QString, QString>> found;
         if (!libraries(binary, found, error))
@@ -90,7 +92,8 @@ bool walkRuntime(const QString& player, std::vector<RuntimeSource>& files, QStri
                 continue;
             taken.insert(soname);
             const QString folder = isGpuLibrary(soname) ? QStringLiteral("lib/gpu/") : QStringLiteral("lib/");
-            files.push_back({QFileInfo(where).canonicalFilePath(), folder + soname, false, {}});
+            files.push_back({smaller.exists(soname) ? smaller.filePath(soname) : QFileInfo(where).canonicalFilePath(),
+                             folder + soname, false, {}});
         }
     }
     const QDir fonts(QStringLiteral("/usr/share/fonts/truetype/dejavu"));
