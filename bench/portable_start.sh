@@ -12,9 +12,11 @@ trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 "$BUILD/lumi" demo-show demo >/dev/null
 mkdir -p xdg && chmod 700 xdg
-export XDG_CACHE_HOME="$WORK/cache" TMPDIR="$WORK" XDG_RUNTIME_DIR="$WORK/xdg"
+# Packing keeps the user's cache of compressed runtimes (a fresh one costs minutes); the runs get their own.
+RUNTIMES="$WORK/cache"
+export TMPDIR="$WORK" XDG_RUNTIME_DIR="$WORK/xdg"
 
-echo "== packing (a fresh cache of compressed runtimes)"
+echo "== packing (first: cached when a pack of this build ran before)"
 "$BUILD/lumi" pack demo/demo.bld -o system --system | head -1
 /usr/bin/time -f "portable pack, first:  %e s" "$BUILD/lumi" pack demo/demo.bld -o portable 2>&1 | grep -v '^lumi pack' | head -1
 /usr/bin/time -f "portable pack, again:  %e s" "$BUILD/lumi" pack demo/demo.bld -o portable 2>&1 | grep -v '^lumi pack' | tail -1
@@ -26,7 +28,7 @@ first_frame() {
   local start end line
   start=$(date +%s%N)
   coproc PLAYER {
-    exec env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LUMI_DEBUG=1 \
+    exec env -u DISPLAY -u WAYLAND_DISPLAY XDG_CACHE_HOME="$RUNTIMES" QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LUMI_DEBUG=1 \
       QT_LOGGING_RULES="*=false;lumi.frames.info=true" "$@" 2>&1 >/dev/null
   }
   local pid=$PLAYER_PID
@@ -52,10 +54,10 @@ echo "== start to first frame, $RUNS runs each (sorted)"
 system=() first=() later=() quickfirst=()
 for _ in $(seq "$RUNS"); do
   system+=("$(first_frame ./system)")
-  rm -rf "$XDG_CACHE_HOME/lumi"/runtime-*
+  rm -rf "$RUNTIMES/lumi"/runtime-*
   first+=("$(first_frame ./portable)")
   later+=("$(first_frame ./portable)")
-  rm -rf "$XDG_CACHE_HOME/lumi"/runtime-*
+  rm -rf "$RUNTIMES/lumi"/runtime-*
   quickfirst+=("$(first_frame ./quick)")
 done
 report "--system package" "${system[@]}"
