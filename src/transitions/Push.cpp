@@ -1,9 +1,9 @@
 #include "transitions/Push.h"
 
 #include "transitions/PixelOps.h"
+#include "transitions/ScaledCopy.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace lumi::transitions {
 
@@ -22,27 +22,6 @@ QPoint travel(TTEEffectDirection d) {
     default:
         return {0, 1};
     }
-}
-
-// Moves the pixels of `image` by `offset` (one axis only, at most the image's size), as a scroll of
-// the screen does; the strip it exposes keeps stale pixels.
-void scrollInPlace(QImage& image, const QPoint& offset) {
-    const int w = image.width(), h = image.height();
-    if (offset.x() != 0) {
-        const int dx = offset.x(), moved = w - std::abs(dx);
-        for (int y = 0; y < h; ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            std::memmove(row + std::max(dx, 0), row + std::max(-dx, 0), size_t(moved) * sizeof(QRgb));
-        }
-        return;
-    }
-    const int dy = offset.y(), bytes = w * int(sizeof(QRgb));
-    if (dy > 0)
-        for (int y = h - 1; y >= dy; --y)
-            std::memcpy(image.scanLine(y), image.constScanLine(y - dy), size_t(bytes));
-    else if (dy < 0)
-        for (int y = 0; y < h + dy; ++y)
-            std::memcpy(image.scanLine(y), image.constScanLine(y - dy), size_t(bytes));
 }
 } // namespace
 
@@ -70,7 +49,7 @@ void TPushTransition::RenderFrame(TTETransitionData& data, int position, int ste
         copyRect(*data.destination, frame, canvas, newAt);
     } else {
         const int d = std::clamp(p - previous, 0, extent);
-        scrollInPlace(canvas, unit * d);
+        scrollWithin(canvas, canvas.rect(), unit * d);
         // The strip the scroll exposed, at the trailing edge.
         const QRect exposed = frame & frame.translated(unit * (d - extent));
         copyRect(*data.destination, exposed.translated(-newAt), canvas, exposed.topLeft());
