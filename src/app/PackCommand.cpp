@@ -203,9 +203,9 @@ int packCommand(const QStringList& args) {
         std::vector<RuntimeSource> files;
         RuntimeMemberStats stats;
         if (walkRuntime(launcher::ownExecutablePath(), files, &error))
-            runtime = buildRuntimeMember(std::move(files),
-                                         options.quick ? RuntimeCompression::Quick : RuntimeCompression::Small,
-                                         &stats, &error);
+            runtime = buildRuntimeMember(
+                std::move(files), options.quick ? RuntimeCompression::Quick : RuntimeCompression::Small,
+                &stats, &error);
         if (runtime.isEmpty())
             return fail(kCommand, error);
         if (stats.cached)

@@ -23,7 +23,8 @@ QString cacheFolder() {
     const QString lumi = home + QStringLiteral("/lumi");
     const QString packed = lumi + QStringLiteral("/packed");
     for (const QString& folder : {lumi, packed})
-        if (portable::makePrivateFolder(QFile::encodeName(folder).toStdString()) != portable::FolderState::Private)
+        if (portable::makePrivateFolder(QFile::encodeName(folder).toStdString()) !=
+            portable::FolderState::Private)
             return {};
     return packed;
 }
@@ -31,7 +32,8 @@ QString cacheFolder() {
 QString entryName(const QString& how, const QByteArray& indexBlock) {
     portable::Sha256 hash;
     hash.add(indexBlock.constData(), size_t(indexBlock.size()));
-    return QStringLiteral("runtime-%1-%2").arg(how, QString::fromStdString(portable::toHex(hash.finish())).left(32));
+    return QStringLiteral("runtime-%1-%2")
+        .arg(how, QString::fromStdString(portable::toHex(hash.finish())).left(32));
 }
 
 // True when `member` is whole (its checksum matches) and holds exactly `indexBlock` as its file list.

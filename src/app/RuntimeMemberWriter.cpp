@@ -37,7 +37,8 @@ QByteArray strippedProgram(const QString& source, QString* error) {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("lumi"));
     QProcess strip;
-    strip.start(QStringLiteral("strip"), {QStringLiteral("--strip-unneeded"), QStringLiteral("-o"), out, source});
+    strip.start(QStringLiteral("strip"),
+                {QStringLiteral("--strip-unneeded"), QStringLiteral("-o"), out, source});
     const bool stripped = dir.isValid() && strip.waitForFinished(60000) && strip.exitCode() == 0;
     QFile file(stripped ? out : source);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -66,8 +67,8 @@ std::string hashOf(const QByteArray& bytes) {
 
 // The files' bytes one after another as one zstd stream; each file read again and checked against its
 // index line, so a library that changes meanwhile cannot slip in under another's hash.
-QByteArray compressed(const std::vector<RuntimeSource>& files, const std::vector<portable::RuntimeFile>& index,
-                      Settings settings, QString* error) {
+QByteArray compressed(const std::vector<RuntimeSource>& files,
+                      const std::vector<portable::RuntimeFile>& index, Settings settings, QString* error) {
     ZSTD_CCtx* context = ZSTD_createCCtx();
     ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, settings.level);
     if (settings.windowLog) {
@@ -123,7 +124,8 @@ QByteArray buildRuntimeMember(std::vector<RuntimeSource> files, RuntimeCompressi
         const QByteArray bytes = contentOf(f, error);
         if (!error->isEmpty())
             return {};
-        index.push_back({f.path.toStdString(), f.program ? 0755u : 0644u, quint64(bytes.size()), hashOf(bytes)});
+        index.push_back(
+            {f.path.toStdString(), f.program ? 0755u : 0644u, quint64(bytes.size()), hashOf(bytes)});
         stats->unpackedBytes += bytes.size();
         ++stats->files;
     }

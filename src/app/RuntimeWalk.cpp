@@ -92,8 +92,11 @@ bool walkRuntime(const QString& player, std::vector<RuntimeSource>& files, QStri
                 continue;
             taken.insert(soname);
             const QString folder = isGpuLibrary(soname) ? QStringLiteral("lib/gpu/") : QStringLiteral("lib/");
-            files.push_back({smaller.exists(soname) ? smaller.filePath(soname) : QFileInfo(where).canonicalFilePath(),
-                             folder + soname, false, {}});
+            files.push_back(
+                {smaller.exists(soname) ? smaller.filePath(soname) : QFileInfo(where).canonicalFilePath(),
+                 folder + soname,
+                 false,
+                 {}});
         }
     }
     const QDir fonts(QStringLiteral("/usr/share/fonts/truetype/dejavu"));

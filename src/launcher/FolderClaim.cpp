@@ -28,7 +28,8 @@ void sweepStaleWorkingFolders(const QString& tempDirectory) {
     portable::sweepAbandoned(
         nativeFolder(tempDirectory),
         [&suffix](const std::string& name) {
-            return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+            return name.size() > suffix.size() &&
+                   name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
         },
         [](const std::string& folder) { removeFolder(QFile::decodeName(folder.c_str()) + u'/'); });
 }

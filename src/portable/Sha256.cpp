@@ -65,9 +65,8 @@ bool hasShaInstructions() {
 
 // The 64 rounds, four at a time, on the state kept as ABEF and CDGH; the message schedule four words at a
 // time.
-__attribute__((target("sha,ssse3,sse4.1"))) void shaInstructionBlocks(std::uint32_t state[8],
-                                                                     const std::uint8_t* p,
-                                                                     std::size_t count) {
+__attribute__((target("sha,ssse3,sse4.1"))) void
+shaInstructionBlocks(std::uint32_t state[8], const std::uint8_t* p, std::size_t count) {
     const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
     __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[0]));
     __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[4]));
@@ -80,8 +79,10 @@ __attribute__((target("sha,ssse3,sse4.1"))) void shaInstructionBlocks(std::uint3
         __m128i w[4];
         for (int i = 0; i < 16; ++i) {
             if (i < 4)
-                w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), byteSwap);
-            __m128i k = _mm_add_epi32(w[i % 4], _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound + 4 * i)));
+                w[i] =
+                    _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), byteSwap);
+            __m128i k =
+                _mm_add_epi32(w[i % 4], _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound + 4 * i)));
             cdgh = _mm_sha256rnds2_epu32(cdgh, abef, k);
             k = _mm_shuffle_epi32(k, 0x0E);
             abef = _mm_sha256rnds2_epu32(abef, cdgh, k);
@@ -104,7 +105,8 @@ __attribute__((target("sha,ssse3,sse4.1"))) void shaInstructionBlocks(std::uint3
 } // namespace
 
 Sha256::Sha256(bool accelerated)
-    : m_state{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {
+    : m_state{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+              0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {
     static const bool available = hasShaInstructions();
     m_accelerated = accelerated && available;
 }

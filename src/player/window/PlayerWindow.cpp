@@ -34,7 +34,6 @@ namespace {
 // reached the window, for measuring start-up.
 Q_LOGGING_CATEGORY(lcFrames, "lumi.frames", QtWarningMsg)
 
-
 // The window's posted messages as Qt events.
 const QEvent::Type kMessageEvent = QEvent::Type(QEvent::User + 0x8003);
 // Input held during a transition, handed over once it has ended.

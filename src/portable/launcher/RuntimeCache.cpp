@@ -31,7 +31,9 @@ bool startsWith(const std::string& name, const char* prefix) { return name.rfind
 void sweepLeftovers(const std::string& cache) {
     sweepAbandoned(
         cache,
-        [](const std::string& name) { return startsWith(name, ".unpacking-") || startsWith(name, ".stale-"); },
+        [](const std::string& name) {
+            return startsWith(name, ".unpacking-") || startsWith(name, ".stale-");
+        },
         removeTree);
 }
 
