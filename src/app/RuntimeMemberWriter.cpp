@@ -16,7 +16,7 @@ namespace lumi::app {
 namespace {
 
 // Small: level 19 with a 128 MiB window, so that the many libraries that share code and tables compress
-// against each other; some 20% smaller than level 3, at about three minutes of two cores for the ~210 MB.
+// against each other; some 20% smaller than level 3, at about three minutes of CPU for the ~195 MB.
 // The launcher decodes with the same window limit. Quick: level 3, a few seconds.
 struct Settings {
     int level;
@@ -76,6 +76,9 @@ QByteArray compressed(const std::vector<RuntimeSource>& files,
         ZSTD_CCtx_setParameter(context, ZSTD_c_enableLongDistanceMatching, 1);
     }
     ZSTD_CCtx_setParameter(context, ZSTD_c_nbWorkers, 2);
+    // With the long window a job would span the whole runtime, leaving one worker idle; 32 MiB jobs keep
+    // both busy for 0.3% more bytes.
+    ZSTD_CCtx_setParameter(context, ZSTD_c_jobSize, 32 << 20);
     QByteArray data;
     QByteArray out(int(ZSTD_CStreamOutSize()), Qt::Uninitialized);
     auto feed = [&](const QByteArray& bytes, ZSTD_EndDirective mode) {
