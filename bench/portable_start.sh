@@ -17,10 +17,16 @@ RUNTIMES="$WORK/cache"
 export TMPDIR="$WORK" XDG_RUNTIME_DIR="$WORK/xdg"
 
 echo "== packing (first: cached when a pack of this build ran before)"
-"$BUILD/lumi" pack demo/demo.bld -o system --system | head -1
-/usr/bin/time -f "portable pack, first:  %e s" "$BUILD/lumi" pack demo/demo.bld -o portable 2>&1 | grep -v '^lumi pack' | head -1
-/usr/bin/time -f "portable pack, again:  %e s" "$BUILD/lumi" pack demo/demo.bld -o portable 2>&1 | grep -v '^lumi pack' | tail -1
-/usr/bin/time -f "portable pack --quick: %e s" "$BUILD/lumi" pack demo/demo.bld -o quick --quick 2>&1 | grep -v '^lumi pack' | head -1
+pack() { # label, then the arguments after SHOW
+  local label=$1 took
+  shift
+  took=$({ /usr/bin/time -f "%e" "$BUILD/lumi" pack demo/demo.bld "$@" >"$WORK/pack.out"; } 2>&1 | tail -1)
+  printf '%-24s %7s s  %s\n' "$label" "$took" "$(head -1 "$WORK/pack.out")"
+}
+pack "--system" -o system --system
+pack "portable, first" -o portable
+pack "portable, again" -o portable
+pack "portable --quick" -o quick --quick
 echo "overhead: $(( ($(stat -c %s portable) - $(stat -c %s system)) / 1024 / 1024 )) MB (--quick: $(( ($(stat -c %s quick) - $(stat -c %s system)) / 1024 / 1024 )) MB)"
 
 # Seconds from starting PROGRAM to the player's mark of its first frame; the run is then stopped.
@@ -42,7 +48,7 @@ first_frame() {
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   [ -n "$end" ] || { echo "no first frame from $*" >&2; exit 1; }
-  echo "scale=3; ($end - $start) / 1000000000" | bc
+  printf "%.3f" "$(echo "scale=3; ($end - $start) / 1000000000" | bc)"
 }
 report() { # label, then the times
   local label=$1
