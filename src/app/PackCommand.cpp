@@ -208,8 +208,6 @@ int packCommand(const QStringList& args) {
                 &stats, &error);
         if (runtime.isEmpty())
             return fail(kCommand, error);
-        if (stats.cached)
-            std::fprintf(stderr, "lumi pack: note: the runtime compressed by an earlier pack is used\n");
     }
     if (!writePlayer(options.out, image, runtime, archive.fileName(), &error))
         return fail(kCommand, error);

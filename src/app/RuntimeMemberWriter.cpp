@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdio>
+#include <unistd.h>
 #include <zstd.h>
 
 namespace lumi::app {
@@ -142,7 +143,8 @@ QByteArray buildRuntimeMember(std::vector<RuntimeSource> files, RuntimeCompressi
         stats->cached = true;
         return member;
     }
-    if (compression == RuntimeCompression::Small)
+    // For someone waiting at a terminal; scripts get only the result.
+    if (compression == RuntimeCompression::Small && ::isatty(STDERR_FILENO))
         std::fputs("lumi pack: compressing the player's runtime; this takes minutes the first time "
                    "(--quick: seconds, a larger player)\n",
                    stderr);

@@ -101,17 +101,22 @@ QByteArray runtimeOf(const QByteArray& program) {
     return program.mid(start + 12, qFromLittleEndian<quint32>(program.constData() + start + 8));
 }
 
-// Packing again with the same runtime takes the compressed one from the cache, only while it checks.
+// Packing again with the same runtime takes the compressed one from the cache (the entry is not written
+// again), only while it checks.
 TEST_F(PortablePackage, PackReusesTheCompressedRuntimeWhileItChecks) {
     const QByteArray runtime = runtimeOf(readFile(package()));
-    const QStringList entries =
-        QDir(packCache() + "/lumi/packed").entryList({"runtime-quick-*"}, QDir::Files);
+    const QStringList entries = QDir(packCache() + "/lumi/packed").entryList({"runtime-quick-*"}, QDir::Files);
     ASSERT_EQ(entries.size(), 1);
     const QString entry = packCache() + "/lumi/packed/" + entries.front();
+    auto inode = [&entry] {
+        struct stat st;
+        return ::stat(QFile::encodeName(entry).constData(), &st) == 0 ? st.st_ino : 0;
+    };
     const QString again = m_dir.filePath("Again");
 
+    const ino_t before = inode();
     QString report = pack(again);
-    EXPECT_TRUE(report.contains("compressed by an earlier pack")) << report.toStdString();
+    EXPECT_EQ(inode(), before) << report.toStdString();
     EXPECT_EQ(runtimeOf(readFile(again)), runtime);
 
     for (const char* damage : {"altered", "cut short"}) {
@@ -122,8 +127,9 @@ TEST_F(PortablePackage, PackReusesTheCompressedRuntimeWhileItChecks) {
         else
             bad.chop(bad.size() / 3);
         writeFile(entry, bad);
+        const ino_t damaged = inode();
         report = pack(again);
-        EXPECT_FALSE(report.contains("compressed by an earlier pack")) << report.toStdString();
+        EXPECT_NE(inode(), damaged) << report.toStdString();
         EXPECT_EQ(runtimeOf(readFile(again)), runtime);
         EXPECT_EQ(readFile(entry), runtime); // written anew
     }
