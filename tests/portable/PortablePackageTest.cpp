@@ -105,7 +105,8 @@ QByteArray runtimeOf(const QByteArray& program) {
 // again), only while it checks.
 TEST_F(PortablePackage, PackReusesTheCompressedRuntimeWhileItChecks) {
     const QByteArray runtime = runtimeOf(readFile(package()));
-    const QStringList entries = QDir(packCache() + "/lumi/packed").entryList({"runtime-quick-*"}, QDir::Files);
+    const QStringList entries =
+        QDir(packCache() + "/lumi/packed").entryList({"runtime-quick-*"}, QDir::Files);
     ASSERT_EQ(entries.size(), 1);
     const QString entry = packCache() + "/lumi/packed/" + entries.front();
     auto inode = [&entry] {
