@@ -81,13 +81,20 @@ TEST_F(PortablePackage, PackReportsTheSplitAndTheSystemPackageStaysSmall) {
     QFile file(system);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(launcher::imageSize(file), QFileInfo(lumi).size());
-    EXPECT_LT(QFileInfo(system).size(), QFileInfo(package()).size() / 10);
+    // The sanitizer build's program is many times a plain one (instrumentation and debug information:
+    // 33 MB), so the two packages' sizes compare only in a plain build.
+    if (!kAddressSanitizer) {
+        EXPECT_LT(QFileInfo(system).size(), QFileInfo(package()).size() / 10);
+    }
 }
 
 // The package in a root folder with nothing but the C library and the dynamic loader, no display.
 TEST_F(PortablePackage, PlaysInARootWithOnlyTheCLibrary) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "chroot needs root";
+    if (kAddressSanitizer)
+        GTEST_SKIP()
+            << "the sanitizers' run-time reads its settings and threads from /proc, which this root lacks";
     const QString root = m_dir.filePath("root");
     for (const char* folder : {"lib/x86_64-linux-gnu", "lib64", "tmp", "xdg"})
         ASSERT_TRUE(QDir().mkpath(root + "/" + folder));
