@@ -38,6 +38,7 @@ struct PackOptions {
     QString out;
     QByteArray password;
     bool system = false;
+    bool quick = false;
 };
 
 // Draws "packing [#####.....]  50%" on one terminal line.
@@ -156,7 +157,9 @@ int packCommand(const QStringList& args) {
          rest("MEDIA", options.media, "the files to store beside it"),
          text("-o", "OUT", options.out, "the player to write").alias("--output").required(),
          text("--password", "P", options.password, "encrypt the entries with P"),
-         flag("--system", options.system, "a small player that needs this program's libraries installed")});
+         flag("--system", options.system, "a small player that needs this program's libraries installed"),
+         flag("--quick", options.quick,
+              "compress the runtime in seconds rather than minutes, for a larger player (for trying out)")});
     if (const auto status = line.parse(args))
         return *status;
     const auto app = startApplication(QtNeeds::Core);
@@ -200,7 +203,9 @@ int packCommand(const QStringList& args) {
         std::vector<RuntimeSource> files;
         RuntimeMemberStats stats;
         if (walkRuntime(launcher::ownExecutablePath(), files, &error))
-            runtime = buildRuntimeMember(files, &stats, &error);
+            runtime = buildRuntimeMember(
+                std::move(files), options.quick ? RuntimeCompression::Quick : RuntimeCompression::Small,
+                &stats, &error);
         if (runtime.isEmpty())
             return fail(kCommand, error);
     }

@@ -26,7 +26,8 @@ bool isGpuLibrary(const QString& soname) {
     return gpu.match(soname).hasMatch();
 }
 
-// The platform plugins the player may need: X11, Wayland and the offscreen one, with their helpers.
+// The platform plugins the player may need: X11, Wayland and the offscreen one, with their helpers (the
+// Wayland client's shells, decorations and buffer integrations; not the compositor's plugins).
 QStringList pluginFiles() {
     const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath));
     QStringList files;
@@ -38,7 +39,8 @@ QStringList pluginFiles() {
             files.append(QStringLiteral("platforms/") + name);
     }
     for (const QString& folder :
-         plugins.entryList({QStringLiteral("xcbglintegrations"), QStringLiteral("wayland-*")},
+         plugins.entryList({QStringLiteral("xcbglintegrations"), QStringLiteral("wayland-*-client"),
+                            QStringLiteral("wayland-shell-integration")},
                            QDir::Dirs | QDir::NoDotAndDotDot))
         for (const QString& name :
              QDir(plugins.filePath(folder)).entryList({QStringLiteral("*.so")}, QDir::Files))
@@ -79,6 +81,8 @@ bool walkRuntime(const QString& player, std::vector<RuntimeSource>& files, QStri
         binaries.append(pluginRoot + u'/' + plugin);
     }
     QSet<QString> taken;
+    // Libraries built smaller for the runtime than the system's (the ICU data), beside the program.
+    const QDir smaller(QFileInfo(player).absoluteDir().filePath(QStringLiteral("runtime")));
     for (const QString& binary : binaries) {
         QList<QPair<QString, QString>> found;
         if (!libraries(binary, found, error))
@@ -88,7 +92,11 @@ bool walkRuntime(const QString& player, std::vector<RuntimeSource>& files, QStri
                 continue;
             taken.insert(soname);
             const QString folder = isGpuLibrary(soname) ? QStringLiteral("lib/gpu/") : QStringLiteral("lib/");
-            files.push_back({QFileInfo(where).canonicalFilePath(), folder + soname, false, {}});
+            files.push_back(
+                {smaller.exists(soname) ? smaller.filePath(soname) : QFileInfo(where).canonicalFilePath(),
+                 folder + soname,
+                 false,
+                 {}});
         }
     }
     const QDir fonts(QStringLiteral("/usr/share/fonts/truetype/dejavu"));

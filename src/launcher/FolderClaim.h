@@ -1,29 +1,24 @@
 #pragma once
-// Who still uses a working folder. Each run holds a shared lock on the folder's owner file for as
-// long as it plays; the lock goes with the process, however it ends (a kill included). A folder whose
-// owner file nobody locks is a leftover of a run that is gone, and the next start removes it.
+// Who still uses a working folder: the run's claim on it (see portable/OwnerLock.h). A folder nobody
+// claims is a leftover of a run that is gone, and the next start removes it.
+#include "portable/OwnerLock.h"
+
 #include <QString>
 
 namespace lumi::launcher {
 
-inline const QString kOwnerFileName = QStringLiteral(".lumi-owner");
+inline const QString kOwnerFileName = QString::fromLatin1(portable::kOwnerFileName);
 
 class FolderClaim {
 public:
-    FolderClaim() = default;
-    ~FolderClaim();
-    FolderClaim(const FolderClaim&) = delete;
-    FolderClaim& operator=(const FolderClaim&) = delete;
-
     // Claims `folder` (with trailing '/'), which must exist; false when it cannot (the run then goes on
     // unclaimed: the folder is only not swept for it).
     bool claim(const QString& folder);
     // Ends the claim; the owner file is removed when no other run shares the folder.
-    void release();
+    void release() { m_lock.release(); }
 
 private:
-    int m_fd = -1;
-    QString m_folder;
+    portable::OwnerLock m_lock;
 };
 
 // Removes every folder `<temp>/<name>-<uid>/` of ours whose owner file no live run locks: the files a

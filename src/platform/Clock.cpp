@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -73,21 +74,27 @@ void VirtualClock::stopped() {
     m_cv.notify_all();
 }
 
-void VirtualClock::advance(qint64 us) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_now += std::max<qint64>(us, 0);
-    }
-    m_cv.notify_all();
-}
+void VirtualClock::advance(qint64 us) { advanceTo(nowUs() + std::max<qint64>(us, 0)); }
 
 void VirtualClock::advanceTo(qint64 us) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_now = std::max(m_now, us);
+    if (m_catchUp)
+        m_catchUp();
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_now >= us)
+                return;
+            // The next waiter's moment on the way, or the goal itself.
+            const auto next = m_deadlines.upper_bound(m_now);
+            m_now = m_catchUp && next != m_deadlines.end() && *next < us ? *next : us;
+        }
+        m_cv.notify_all();
+        if (m_catchUp)
+            m_catchUp();
     }
-    m_cv.notify_all();
 }
+
+void VirtualClock::setCatchUp(std::function<void()> catchUp) { m_catchUp = std::move(catchUp); }
 
 namespace {
 RealClock g_realClock;

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -54,9 +55,15 @@ public:
     void stopped() override;
     bool isVirtual() const override { return true; }
 
-    // Moves time forward and wakes waiters whose moment has come.
+    // Moves time forward and wakes waiters whose moment has come. With a catch-up set, time stops at
+    // every waiter's moment on the way and the catch-up runs there (and before the first move).
     void advance(qint64 us);
     void advanceTo(qint64 us);
+
+    // Run on the driving thread wherever time stops: it lets the worker threads woken there finish
+    // what that moment asks of them, so they act at the same virtual time in every run whatever the
+    // thread scheduling. Empty: time jumps straight to its goal.
+    void setCatchUp(std::function<void()> catchUp);
 
     // Threads blocked in a wait whose moment has not come (a driver that knows how many worker
     // threads exist can tell from this that they have all caught up with the present).
@@ -70,6 +77,7 @@ private:
     qint64 m_now;
     // The moments that waiting threads wait for, one entry per waiting thread.
     std::multiset<qint64> m_deadlines;
+    std::function<void()> m_catchUp; // set and run by the driving thread only
 };
 
 // The clock in use: the real one unless a virtual one is installed.

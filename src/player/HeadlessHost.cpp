@@ -4,6 +4,8 @@
 #include "platform/video/VideoPlayer.h"
 #include "player/Letterbox.h"
 #include "player/SlideSounds.h"
+#include "sound/SoundThreads.h"
+#include "transitions/Random.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -107,6 +109,13 @@ HeadlessHost::HeadlessHost(HeadlessOptions options) : m_options(std::move(option
         platform::setClock(m_ownClock.get());
         m_clock = m_ownClock.get();
     }
+    // Time moved by a transition's frames stops at each moment a fade or a watcher waits for, so the
+    // sound does the same at the same virtual time in every run.
+    m_virtualClock = dynamic_cast<platform::VirtualClock*>(m_clock);
+    if (m_virtualClock)
+        m_virtualClock->setCatchUp(sound::quiesceSoundThreads);
+    // Random transitions and styles are drawn the same way in every run.
+    transitions::seedRandom(m_options.randomSeed);
     m_canvasRect = letterboxCanvas(m_options.screenSize, m_options.aspectRatio, m_options.dpi);
     m_canvas = QImage(m_canvasRect.size(), QImage::Format_RGB32);
     m_canvas.fill(Qt::black);
@@ -117,6 +126,8 @@ HeadlessHost::HeadlessHost(HeadlessOptions options) : m_options(std::move(option
 
 HeadlessHost::~HeadlessHost() {
     m_media.reset();
+    if (m_virtualClock)
+        m_virtualClock->setCatchUp(nullptr);
     if (m_ownClock) platform::setClock(nullptr);
 }
 

@@ -27,6 +27,8 @@ struct HeadlessOptions {
     std::vector<ScriptedInput> script;
     // The run ends (as if stopped) when virtual time would pass this; negative: no limit.
     qint64 untilMs = -1;
+    // Where the random picks of transitions (from the pool, random styles) start: a run repeats exactly.
+    quint32 randomSeed = 1;
     // Receives the whole screen after each presented frame, with the time in ms.
     std::function<void(const QImage& screen, qint64 ms)> frameSink;
 };
@@ -95,6 +97,7 @@ private:
     HeadlessOptions m_options;
     std::unique_ptr<platform::VirtualClock> m_ownClock;
     platform::Clock* m_clock = nullptr;
+    platform::VirtualClock* m_virtualClock = nullptr; // m_clock when it is one
     QRect m_canvasRect;
     QImage m_canvas;
     QImage m_screen;

@@ -14,6 +14,8 @@ namespace lumi::portable {
 
 inline constexpr char kRuntimeMagic[8] = {'L', 'U', 'M', 'I', 'R', 'U', 'N', '1'};
 inline constexpr std::size_t kRuntimeHeaderSize = 8 + 32 + 4;
+// The largest zstd window the launcher accepts (128 MiB): what it needs in memory to unpack.
+inline constexpr int kRuntimeWindowLog = 27;
 
 struct RuntimeFile {
     std::string path;

@@ -65,6 +65,13 @@ bool soundThreadsSettled() {
     return !clock || (g_pending == 0 && clock->blockedWaiters() >= g_live);
 }
 
+void quiesceSoundThreads() {
+    platform::VirtualClock* clock = virtualClock();
+    Q_ASSERT(clock);
+    while (clock->blockedWaiters() < g_live)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
 void settleSoundThreads() {
     platform::VirtualClock* clock = virtualClock();
     Q_ASSERT(clock);

@@ -41,6 +41,9 @@ int liveSoundThreads();
 // Virtual clock only: no notification waits for the main thread and every sound thread waits for a
 // later moment (or has ended). Does not block.
 bool soundThreadsSettled();
+// The thread driving the virtual clock: waits until every sound thread waits for a later moment (or
+// has ended), without running what they queued for the main thread; that waits for the main loop.
+void quiesceSoundThreads();
 // Main thread, virtual clock only: runs queued notifications until every sound thread waits for a
 // later moment (or has ended) and nothing is queued for the main thread.
 void settleSoundThreads();

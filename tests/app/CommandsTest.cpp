@@ -65,7 +65,7 @@ TEST(Commands, InfoAndPackStartNoGui) {
     const QString show = dir.filePath("demo.bld");
     for (const QStringList& args :
          {QStringList{"info", show}, QStringList{"info", show, "--json", "--dpi", "120"},
-          QStringList{"pack", show, "-o", dir.filePath("player")}}) {
+          QStringList{"pack", show, "-o", dir.filePath("player"), "--quick"}}) {
         const LumiRun run = runLumi(args, {}, env);
         EXPECT_EQ(run.status, 0) << args.join(' ').toStdString();
         EXPECT_TRUE(run.err.isEmpty()) << args.join(' ').toStdString() << ": " << run.err.toStdString();

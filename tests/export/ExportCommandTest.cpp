@@ -1,7 +1,9 @@
 // `lumi export` end to end: a three-slide show written as a video, read back with ffprobe and ffmpeg,
 // and compared with the headless play of the same show.
+#include "platform/ZipFixture.h"
 #include "show/ShowWriter.h"
 #include "show/SlideShow.h"
+#include "support/OriginalProgram.h"
 #include "support/TestSupport.h"
 
 #include <QDataStream>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace lumi::show;
+using namespace lumi::test;
 
 namespace {
 
@@ -103,16 +106,29 @@ protected:
     QString showPath() const { return m_dir.filePath("three.bld"); }
     QString outPath(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
-    Outcome exportTo(const QString& out, const QStringList& more = {}) {
+    // The show and its media packed as the original platform packs a self-running show.
+    QString originalPlatformProgram() {
+        std::vector<ZipEntry> entries;
+        for (const QString name : {"three.bld", "p0.png", "p1.png", "p2.png", "tone.wav"})
+            entries.push_back({name, readFile(m_dir.filePath(name))});
+        const QString program = m_dir.filePath("Three.exe");
+        writeFile(program, originalProgram(zipBytes(m_dir.filePath("packing.zip"), entries)));
+        QFile::remove(m_dir.filePath("packing.zip"));
+        return program;
+    }
+
+    Outcome exportTo(const QString& out, const QStringList& more = {}, const QString& source = {}) {
         return runProgram(m_lumi,
-                          QStringList{"export", showPath(), "-o", out, "--size", "160x120", "--quiet"} + more,
+                          QStringList{"export", source.isEmpty() ? showPath() : source, "-o", out, "--size",
+                                      "160x120", "--quiet"} +
+                              more,
                           m_dir.path());
     }
 
     // The headless play's trace of the same show at the same rate.
-    std::vector<QJsonObject> trace() {
+    std::vector<QJsonObject> trace(const QString& source) {
         const Outcome r = runProgram(
-            m_lumi, {"play", showPath(), "--headless", "--size", "160x120", "--fps", "30", "--trace", "-"},
+            m_lumi, {"play", source, "--headless", "--size", "160x120", "--fps", "30", "--trace", "-"},
             m_dir.path());
         std::vector<QJsonObject> lines;
         for (const QByteArray& line : r.out.split('\n'))
@@ -183,12 +199,16 @@ bool near(QRgb a, QRgb b, int tolerance) {
 
 } // namespace
 
-// The MP4's streams, timeline, pictures and sound against the headless trace of the same show.
-TEST_F(ExportCommand, VideoFollowsTheHeadlessTimeline) {
+class ExportSource : public ExportCommand, public ::testing::WithParamInterface<bool> {};
+
+// The MP4's streams, timeline, pictures and sound against the headless trace of the same show, from
+// the show file with its media beside it and from a program packed for the original platform.
+TEST_P(ExportSource, VideoFollowsTheHeadlessTimeline) {
+    const QString source = GetParam() ? originalPlatformProgram() : showPath();
     const QString out = outPath("three.mp4");
-    const Outcome r = exportTo(out);
+    const Outcome r = exportTo(out, {}, source);
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    const auto lines = trace();
+    const auto lines = trace(source);
     const auto steps = all(lines, "step");
     const auto transitions = all(lines, "transition");
     ASSERT_EQ(steps.size(), 3u);
@@ -230,6 +250,32 @@ TEST_F(ExportCommand, VideoFollowsTheHeadlessTimeline) {
     EXPECT_GT(rms(out, toneStart + 0.1, toneStart + kToneMs / 1000.0 - 0.1), 0.2);
     EXPECT_LT(rms(out, 0, toneStart - 0.05), 0.002);
     EXPECT_LT(rms(out, toneStart + kToneMs / 1000.0 + 0.1, endS), 0.002);
+}
+
+INSTANTIATE_TEST_SUITE_P(Export, ExportSource, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OriginalPlatformProgram" : "ShowFile";
+                         });
+
+// Two exports of the demo (fades that step during transitions, masked transitions of random style)
+// decode to the same pictures and sound, frame by frame.
+TEST_F(ExportCommand, IdenticalRunsGiveIdenticalFrames) {
+    const QString demo = m_dir.filePath("demo");
+    ASSERT_EQ(runProgram(m_lumi, {"demo-show", demo}, m_dir.path()).status, 0);
+    QByteArray hashes[2];
+    for (int run = 0; run < 2; ++run) {
+        const QString out = outPath(run ? "demo2.mp4" : "demo1.mp4");
+        const Outcome r = exportTo(out, {}, QDir(demo).filePath("demo.bld"));
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const Outcome decoded =
+            runProgram("ffmpeg", {"-v", "error", "-i", out, "-f", "framemd5", "-"}, m_dir.path());
+        ASSERT_EQ(decoded.status, 0) << decoded.err.toStdString();
+        hashes[run] = decoded.out;
+    }
+    // Video frames and sound packets of the whole show: 30 s at 30 fps and 48 kHz.
+    EXPECT_GT(hashes[0].count("\n0,"), 800);
+    EXPECT_GT(hashes[0].count("\n1,"), 1200);
+    EXPECT_TRUE(hashes[0] == hashes[1]) << "the runs decode differently";
 }
 
 // Every container with its own codecs; nothing is left beside the video but the show's files.

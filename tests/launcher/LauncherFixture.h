@@ -10,12 +10,12 @@
 #include "platform/ZipFixture.h"
 #include "show/ShowWriter.h"
 #include "show/SlideShow.h"
+#include "support/OriginalProgram.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -70,20 +70,6 @@ inline QByteArray showFile(const QStringList& pictures) {
 
 inline QByteArray systemFont() {
     return readFile(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-}
-
-// A program of the original platform: "MZ", the package offset at byte 48, the package behind.
-inline QByteArray originalProgram(const QByteArray& archive, const QByteArray& library = "UNZDLL-IMAGE") {
-    QByteArray program("MZ");
-    program.append(QByteArray(126, '\0'));
-    qToLittleEndian(quint32(program.size()), program.data() + 48);
-    program.append("8BYTESXX");
-    char length[4];
-    qToLittleEndian(quint32(library.size()), length);
-    program.append(length, 4).append(library);
-    qToLittleEndian(quint32(archive.size()), length);
-    program.append(length, 4).append(archive);
-    return program;
 }
 
 // One of ours: an executable image, the package, the trailer.

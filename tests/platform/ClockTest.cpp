@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 using lumi::platform::VirtualClock;
 
@@ -58,4 +59,35 @@ TEST(VirtualClock, StopReleasesOnlyTheStoppedWaiter) {
     EXPECT_EQ(clock.nowUs(), 2'000);
     // A stop set before the wait returns at once.
     EXPECT_FALSE(clock.waitUntil(10'000, stopFirst));
+}
+
+// With a catch-up, one long move of the driver stops at every moment a worker waits for, and the
+// worker acts there before time goes on; without one, time jumps to its goal.
+TEST(VirtualClock, CatchUpStopsAtEachWaitersMoment) {
+    for (const bool withCatchUp : {true, false}) {
+        VirtualClock clock;
+        const std::atomic<bool> never{false};
+        std::vector<qint64> seen;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            for (const qint64 moment : {3'000, 7'000, 7'500}) {
+                clock.waitUntil(moment, never);
+                seen.push_back(clock.nowUs());
+            }
+            done = true;
+        });
+        waitForBlockedWaiters(clock, 1);
+        if (withCatchUp)
+            clock.setCatchUp([&] {
+                while (!done && clock.blockedWaiters() != 1)
+                    std::this_thread::yield();
+            });
+        clock.advance(10'000);
+        worker.join();
+        EXPECT_EQ(clock.nowUs(), 10'000);
+        if (withCatchUp)
+            EXPECT_EQ(seen, (std::vector<qint64>{3'000, 7'000, 7'500}));
+        else
+            EXPECT_EQ(seen, (std::vector<qint64>{10'000, 10'000, 10'000}));
+    }
 }

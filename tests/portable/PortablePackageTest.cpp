@@ -2,6 +2,8 @@
 // with a bad runtime member, and with a cache that is damaged, a link, another user's or unwritable.
 #include "launcher/LauncherFixture.h"
 
+#include "portable/OwnerLock.h"
+
 #include <QCryptographicHash>
 #include <QProcess>
 #include <QRegularExpression>
@@ -27,11 +29,20 @@ protected:
         const QString demo = s_dir->filePath("demo");
         QProcess::execute(lumi, {"demo-show", demo});
         writeFile(demo + "/one.bld", showFile({"dawn.png"}));
-        QProcess pack;
-        pack.start(lumi, {"pack", demo + "/one.bld", "-o", s_dir->filePath("Show")});
-        pack.waitForFinished(-1);
-        s_packReport = QString::fromLocal8Bit(pack.readAllStandardOutput() + pack.readAllStandardError());
+        s_packReport = pack(s_dir->filePath("Show"));
     }
+    // Packs the show quickly, with a cache of compressed runtimes of its own; what it printed.
+    static QString pack(const QString& out) {
+        QProcess pack;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CACHE_HOME", packCache());
+        pack.setProcessEnvironment(env);
+        pack.start(qEnvironmentVariable("LUMI_BINARY"),
+                   {"pack", s_dir->filePath("demo/one.bld"), "-o", out, "--quick"});
+        pack.waitForFinished(-1);
+        return QString::fromLocal8Bit(pack.readAllStandardOutput() + pack.readAllStandardError());
+    }
+    static QString packCache() { return s_dir->filePath("pack-cache"); }
     static void TearDownTestSuite() { delete s_dir; }
 
     void SetUp() override {
@@ -85,6 +96,47 @@ TEST_F(PortablePackage, PackReportsTheSplitAndTheSystemPackageStaysSmall) {
     // 33 MB), so the two packages' sizes compare only in a plain build.
     if (!kAddressSanitizer) {
         EXPECT_LT(QFileInfo(system).size(), QFileInfo(package()).size() / 10);
+    }
+}
+
+// The runtime member of a package's bytes.
+QByteArray runtimeOf(const QByteArray& program) {
+    const qint64 start = qFromLittleEndian<quint64>(program.constData() + program.size() - 16);
+    return program.mid(start + 12, qFromLittleEndian<quint32>(program.constData() + start + 8));
+}
+
+// Packing again with the same runtime takes the compressed one from the cache (the entry is not written
+// again), only while it checks.
+TEST_F(PortablePackage, PackReusesTheCompressedRuntimeWhileItChecks) {
+    const QByteArray runtime = runtimeOf(readFile(package()));
+    const QStringList entries =
+        QDir(packCache() + "/lumi/packed").entryList({"runtime-quick-*"}, QDir::Files);
+    ASSERT_EQ(entries.size(), 1);
+    const QString entry = packCache() + "/lumi/packed/" + entries.front();
+    auto inode = [&entry] {
+        struct stat st;
+        return ::stat(QFile::encodeName(entry).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const QString again = m_dir.filePath("Again");
+
+    const ino_t before = inode();
+    QString report = pack(again);
+    EXPECT_EQ(inode(), before) << report.toStdString();
+    EXPECT_EQ(runtimeOf(readFile(again)), runtime);
+
+    for (const char* damage : {"altered", "cut short"}) {
+        SCOPED_TRACE(damage);
+        QByteArray bad = readFile(entry);
+        if (damage[0] == 'a')
+            bad[bad.size() - 100] = char(bad[bad.size() - 100] ^ 1);
+        else
+            bad.chop(bad.size() / 3);
+        writeFile(entry, bad);
+        const ino_t damaged = inode();
+        report = pack(again);
+        EXPECT_NE(inode(), damaged) << report.toStdString();
+        EXPECT_EQ(runtimeOf(readFile(again)), runtime);
+        EXPECT_EQ(readFile(entry), runtime); // written anew
     }
 }
 
@@ -189,6 +241,41 @@ TEST_F(PortablePackage, CacheIsReusedAndRebuiltWhenDamaged) {
     EXPECT_TRUE(r.err.contains("is damaged; unpacking it again")) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(entry + "/lib/libstray.so.1"));
     EXPECT_EQ(filesIn(cacheHome() + "/lumi"), QStringList{QFileInfo(entry).fileName()});
+}
+
+// Half-written runtimes of runs killed while unpacking (their owner file locked by nobody) go at the next
+// start, in the cache and in the temporary folder; those a live run claims stay.
+TEST_F(PortablePackage, LeftoversOfKilledRunsAreRemoved) {
+    const QString cache = cacheHome() + "/lumi";
+    ASSERT_TRUE(QDir().mkpath(cache));
+    for (const QString& folder : {cacheHome(), cache})
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    auto plant = [](const QString& folder) {
+        QDir().mkpath(folder + "/lib");
+        writeFile(folder + "/lib/libhalf.so.1", "half");
+        writeFile(folder + "/" + portable::kOwnerFileName, "");
+        return folder;
+    };
+    plant(cache + "/.unpacking-dead01");
+    plant(cache + "/.stale-dead02");
+    plant(tmp() + "/lumi-runtime-dead03");
+    portable::OwnerLock live[2];
+    ASSERT_TRUE(live[0].claim(plant(cache + "/.unpacking-live01").toStdString()));
+    ASSERT_TRUE(live[1].claim(plant(tmp() + "/lumi-runtime-live02").toStdString()));
+
+    Result r = run(package(), cacheHome());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList inCache = filesIn(cache);
+    EXPECT_EQ(inCache.size(), 2) << inCache.join(' ').toStdString();
+    EXPECT_TRUE(inCache.contains(".unpacking-live01"));
+    EXPECT_EQ(QDir(cache).entryList({"runtime-*"}, QDir::Dirs).size(), 1);
+
+    // The temporary folder is swept where the runtime is unpacked there: with no cache to use.
+    const QString notAFolder = m_dir.filePath("file");
+    writeFile(notAFolder, "x");
+    r = run(package(), notAFolder);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(filesIn(tmp()), QStringList{"lumi-runtime-live02"});
 }
 
 // A cache folder that cannot be trusted or written: a note, then a temporary folder, removed afterwards.

@@ -40,6 +40,24 @@ TEST_F(SoundTest, FadeUpFrom4To255StepsElevenTimesEvery272Ms) {
     EXPECT_EQ(sound.GetVolume(), 255);
 }
 
+// A long move of the clock (a transition's frames in a headless play) stops at each fade step: the
+// driver sees every step land at its own moment, not whenever the fade's thread got to run.
+TEST_F(SoundTest, FadeStepsLandOnTheirMomentsWhenTheDriverWaitsForThem) {
+    TSound sound(soundFile("music.mp3", 60000), 1);
+    ASSERT_TRUE(sound.Play(4, 0, 0, false));
+    std::vector<std::pair<qint64, int>> changes; // (ms, volume) where time stopped and it had changed
+    clock.setCatchUp([&] {
+        sound::quiesceSoundThreads();
+        if (changes.empty() || changes.back().second != sound.GetVolume())
+            changes.emplace_back(nowMs(), sound.GetVolume());
+    });
+    sound.FadeUp(3000, 255);
+    clock.advance(1000 * 1000);
+    clock.setCatchUp(nullptr);
+    EXPECT_EQ(changes, (std::vector<std::pair<qint64, int>>{{0, 27}, {272, 50}, {544, 73}, {816, 96}}));
+    EXPECT_EQ(nowMs(), 1000);
+}
+
 TEST_F(SoundTest, SmallFadeOverLongTimeStepsOneUnitPerSecond) {
     TSound sound(soundFile("music.mp3", 60000), 1);
     ASSERT_TRUE(sound.Play(100, 0, 0, false));

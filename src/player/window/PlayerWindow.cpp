@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -28,6 +29,10 @@ using player::PlayerMessage;
 namespace vk = player::vk;
 
 namespace {
+
+// Off by default; LUMI_DEBUG=1 QT_LOGGING_RULES="lumi.frames.info=true" marks when the show's first frame
+// reached the window, for measuring start-up.
+Q_LOGGING_CATEGORY(lcFrames, "lumi.frames", QtWarningMsg)
 
 // The window's posted messages as Qt events.
 const QEvent::Type kMessageEvent = QEvent::Type(QEvent::User + 0x8003);
@@ -318,6 +323,10 @@ void TSlidePrepForm::present(const QImage& frame, const QRect& rect) {
     p.drawImage(r.topLeft(), frame, r);
     p.end();
     repaint(r.translated(m_canvasRect.topLeft()));
+    if (!m_presentedOnce) {
+        m_presentedOnce = true;
+        qCInfo(lcFrames, "first frame presented");
+    }
 }
 
 void TSlidePrepForm::endOverlay() {

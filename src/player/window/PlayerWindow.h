@@ -102,6 +102,7 @@ private:
     QImage m_canvas;
     QImage m_front; // what the screen shows while an overlay is up
     bool m_overlay = false;
+    bool m_presentedOnce = false;
     QImage m_videoFrame;
     QRect m_videoRect;
     bool m_inTransition = false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,7 +43,7 @@ bool systemHasGpuLibraries(const std::string& bundled) {
 
 } // namespace
 
-int runPlayer(const std::string& runtime, const std::string& package) {
+int runPlayer(const std::string& runtime, const std::string& package, int inherited) {
     std::string libraries = runtime + "/lib";
     if (!systemHasGpuLibraries(runtime + "/lib/gpu"))
         libraries += ":" + runtime + "/lib/gpu";
@@ -62,6 +63,8 @@ int runPlayer(const std::string& runtime, const std::string& package) {
     if (child == 0) {
         for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
             ::signal(s, SIG_DFL);
+        if (inherited >= 0)
+            ::fcntl(inherited, F_SETFD, 0);
         ::setenv("LD_LIBRARY_PATH", libraries.c_str(), 1);
         ::setenv("QT_PLUGIN_PATH", (runtime + "/plugins").c_str(), 1);
         ::unsetenv("QT_QPA_PLATFORM_PLUGIN_PATH");

@@ -1,6 +1,7 @@
 #include "portable/launcher/RuntimeCache.h"
 
-#include "portable/launcher/PrivateFolder.h"
+#include "portable/OwnerLock.h"
+#include "portable/PrivateFolder.h"
 #include "portable/launcher/RuntimeFiles.h"
 
 #include <cstdio>
@@ -24,11 +25,25 @@ std::string cacheHome() {
     return {};
 }
 
+bool startsWith(const std::string& name, const char* prefix) { return name.rfind(prefix, 0) == 0; }
+
+// What starts killed while unpacking or discarding left behind: folders their owner no longer claims.
+void sweepLeftovers(const std::string& cache) {
+    sweepAbandoned(
+        cache,
+        [](const std::string& name) {
+            return startsWith(name, ".unpacking-") || startsWith(name, ".stale-");
+        },
+        removeTree);
+}
+
 // Moves a damaged entry out of the way, then removes it.
 void discard(const std::string& cache, const std::string& entry) {
+    OwnerLock claim;
     const std::string bin = makeTemporaryFolder(cache, ".stale-");
     if (bin.empty())
         return;
+    claim.claim(bin);
     std::rename(entry.c_str(), (bin + "/old").c_str());
     removeTree(bin);
 }
@@ -44,6 +59,7 @@ std::string cachedRuntime(const RuntimeLocation& where, const VerifiedRuntime& r
         note = "the cache folder " + cache + " " + folderProblem(state);
         return {};
     }
+    sweepLeftovers(cache);
     const std::string entry = cache + "/runtime-" + runtime.digest.substr(0, 32);
     const FolderState state = folderState(entry);
     if (state == FolderState::Private && runtimeFilesIntact(runtime, entry))
@@ -54,8 +70,11 @@ std::string cachedRuntime(const RuntimeLocation& where, const VerifiedRuntime& r
         discard(cache, entry);
     }
     // Unpacked beside it, then renamed into place: a half-written runtime never has the entry's name.
+    OwnerLock claim;
     const std::string fresh = makeTemporaryFolder(cache, ".unpacking-");
-    if (fresh.empty()) {
+    if (fresh.empty() || !claim.claim(fresh)) {
+        if (!fresh.empty())
+            removeTree(fresh);
         note = "cannot write in the cache folder " + cache;
         return {};
     }
@@ -64,6 +83,8 @@ std::string cachedRuntime(const RuntimeLocation& where, const VerifiedRuntime& r
         note = "cannot unpack into the cache folder " + cache + ": " + error;
         return {};
     }
+    // The owner file goes before the folder takes the entry's name, which holds the runtime's files only.
+    claim.release();
     if (std::rename(fresh.c_str(), entry.c_str()) != 0) {
         removeTree(fresh);
         // Another start may have put it there meanwhile.

@@ -145,6 +145,7 @@ std::string unpackRuntime(const RuntimeLocation& where, const VerifiedRuntime& r
         return "cannot open " + folder;
     FileSink sink(root, runtime.files);
     ZSTD_DCtx* context = ZSTD_createDCtx();
+    ZSTD_DCtx_setParameter(context, ZSTD_d_windowLogMax, kRuntimeWindowLog);
     std::vector<char> in(ZSTD_DStreamInSize()), out(ZSTD_DStreamOutSize());
     std::string error;
     std::size_t last = 1;

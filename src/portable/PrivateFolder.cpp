@@ -1,4 +1,4 @@
-#include "portable/launcher/PrivateFolder.h"
+#include "portable/PrivateFolder.h"
 
 #include <cerrno>
 #include <ftw.h>
