@@ -42,9 +42,9 @@ fuzz: build fuzz-setup
 	bash fuzz/make-seeds $(BUILD)/lumi $(FUZZ_BUILD)/seeds
 	bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_BUILD)/seeds
 
-# The whole test suite built by the same sanitizer build (AddressSanitizer, UBSan, -O1), then each fuzz
-# target for FUZZ_SECONDS: one extra build serves both.
-# SANITIZE_TESTS names the test programs CI runs this way (empty: every one).
+# The whole test suite built by the same sanitizer build (AddressSanitizer, UBSan, -O1), with the
+# programs the tests run (lumi, lumi-portable), then each fuzz target for FUZZ_SECONDS: one extra build
+# serves both. SANITIZE_TESTS names test programs to build and run alone (empty: every one).
 SANITIZE_TESTS ?=
 sanitize: build fuzz-setup
 	$(FUZZ_CONFIGURE) -DLUMI_BUILD_TESTS=ON

@@ -55,7 +55,7 @@ struct TimedEngines {
     TimedEngines() {
         const player::PlayerEngines real = player::realEngines();
         engines.compose = [this, real](show::TSlide& slide, QImage& bitmap, quint8 flags, QRegion& changed,
-                                       const QByteArray* preloaded) {
+                                       const render::PreloadedPicture* preloaded) {
             const auto start = SteadyClock::now();
             real.compose(slide, bitmap, flags, changed, preloaded);
             compose += SteadyClock::now() - start;
@@ -69,6 +69,7 @@ struct TimedEngines {
             transitions += SteadyClock::now() - start;
             return result;
         };
+        engines.decodePicture = real.decodePicture;
     }
 };
 

@@ -49,7 +49,8 @@ void BM_DecodeJpeg6000x4000(benchmark::State& state) {
 BENCHMARK(BM_DecodeJpeg6000x4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ComposeSlideFromJpeg6000x4000(benchmark::State& state) {
-    const QByteArray& bytes = bigJpeg();
+    // The bytes only: the composition decodes them, as it does when no preloading thread did.
+    const render::PreloadedPicture preloaded{bigJpeg()};
     gfx::ImageList thumbnails;
     show::TSlideShow slideShow(nullptr, &thumbnails);
     slideShow.DesignSize = {1920, 1080};
@@ -79,7 +80,7 @@ void BM_ComposeSlideFromJpeg6000x4000(benchmark::State& state) {
         working.PrepareForDisplay(source, *slideShow.StyleSheet);
         QImage bitmap = screen;
         QRegion changed;
-        render::Compose(working, bitmap, 7, changed, &bytes);
+        render::Compose(working, bitmap, 7, changed, &preloaded);
         benchmark::DoNotOptimize(bitmap.constBits());
     }
 }

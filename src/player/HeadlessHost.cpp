@@ -139,6 +139,30 @@ void HeadlessHost::postMessage(PlayerMessage message) {
     m_posted.push_back(message);
 }
 
+void HeadlessHost::expectThreadMessage() {
+    const std::lock_guard lock(m_threadMutex);
+    ++m_threadMessagesDue;
+}
+
+void HeadlessHost::postThreadMessage(PlayerMessage message) {
+    const std::lock_guard lock(m_threadMutex);
+    m_fromThreads.push_back(message);
+    --m_threadMessagesDue;
+    m_threadPosted.notify_all();
+}
+
+bool HeadlessHost::takeThreadMessages() {
+    // Virtual time stands still while another thread works: its message arrives before anything that
+    // happens later, however long the work takes.
+    std::unique_lock lock(m_threadMutex);
+    m_threadPosted.wait(lock, [this] { return m_threadMessagesDue <= 0; });
+    if (m_fromThreads.empty())
+        return false;
+    m_posted.insert(m_posted.end(), m_fromThreads.begin(), m_fromThreads.end());
+    m_fromThreads.clear();
+    return true;
+}
+
 void HeadlessHost::setTimer(PlayerTimer timer, bool enabled, int intervalMs) {
     Timer& t = m_timers[int(timer)];
     t.enabled = enabled;
@@ -281,6 +305,9 @@ void HeadlessHost::runModal(PlayerEvents& events) {
             case PlayerMessage::ShowNextSlide:
                 events.ShowNextSlide();
                 break;
+            case PlayerMessage::PictureReady:
+                events.PictureReady();
+                break;
             case PlayerMessage::Close:
                 if (events.FormCloseQuery()) {
                     events.FormClose();
@@ -290,6 +317,8 @@ void HeadlessHost::runModal(PlayerEvents& events) {
             }
             continue;
         }
+        if (takeThreadMessages())
+            continue;
         // The earliest of what waits; at equal times input first, as it was queued before the timer.
         std::optional<qint64> best;
         Source source = Source::ScreenSaver;

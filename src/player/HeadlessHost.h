@@ -6,9 +6,11 @@
 #include "player/ModalHost.h"
 
 #include <QImage>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -41,6 +43,8 @@ public:
 
     // PlayerHost
     void postMessage(PlayerMessage message) override;
+    void expectThreadMessage() override;
+    void postThreadMessage(PlayerMessage message) override;
     void setTimer(PlayerTimer timer, bool enabled, int intervalMs) override;
     transitions::TransitionSurface& surface() override { return *this; }
     QRect canvasRect() const override { return m_canvasRect; }
@@ -85,6 +89,7 @@ private:
         qint64 intervalUs = 0;
     };
     void dispatchInput(PlayerEvents& events, const ScriptedInput& input);
+    bool takeThreadMessages();
     void emitScreen();
     void stop(PlayerEvents& events);
 
@@ -98,6 +103,12 @@ private:
     QImage m_screen;
     bool m_overlay = false;
     std::deque<PlayerMessage> m_posted;
+    // Messages of other threads: held apart until the main thread's own are handled and every announced
+    // one has come, so that they arrive at the same point of each run.
+    std::mutex m_threadMutex;
+    std::condition_variable m_threadPosted;
+    int m_threadMessagesDue = 0;
+    std::deque<PlayerMessage> m_fromThreads;
     Timer m_timers[2];
     size_t m_nextInput = 0;
     std::optional<int> m_goToAnswer;

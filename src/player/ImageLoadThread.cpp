@@ -37,9 +37,10 @@ QStringList neededEntries(const TSlide& c) {
 } // namespace
 
 TImageLoadThread::TImageLoadThread(TSlideShow& currentShow, ZipAccess* zipComponent,
-                                   QByteArray& pictureStream, TSlide& slide)
-    : m_currentShow(currentShow), m_zipComponent(zipComponent), m_pictureStream(pictureStream),
-      m_slide(slide), m_thread([this] { Execute(); }) {}
+                                   render::PreloadedPicture& picture, TSlide& slide, DecodeFn decode,
+                                   std::function<void()> finished)
+    : m_currentShow(currentShow), m_zipComponent(zipComponent), m_picture(picture), m_slide(slide),
+      m_decode(std::move(decode)), m_finished(std::move(finished)), m_thread([this] { Execute(); }) {}
 
 TImageLoadThread::~TImageLoadThread() {
     waitFor();
@@ -51,6 +52,13 @@ int TImageLoadThread::waitFor() {
 }
 
 void TImageLoadThread::Execute() {
+    readPicture();
+    m_done.store(true, std::memory_order_release);
+    if (m_finished)
+        m_finished();
+}
+
+void TImageLoadThread::readPicture() {
     TSlide c(&m_currentShow);
     c.PrepareForDisplay(m_slide, *m_currentShow.StyleSheet, false);
     QString path = c.FileName;
@@ -68,10 +76,22 @@ void TImageLoadThread::Execute() {
     }
     if (path.isEmpty() || isVideoFile(path)) return;
     try {
-        m_pictureStream.clear();
-        if (!restorePicture(path, m_pictureStream)) m_returnValue = 1;
+        m_picture = {};
+        if (!restorePicture(path, m_picture.bytes)) {
+            m_returnValue = 1;
+            return;
+        }
     } catch (...) {
         m_returnValue = 1;
+        return;
+    }
+    if (!m_decode)
+        return;
+    try {
+        m_decode(c, m_picture);
+    } catch (...) {
+        // The composition tries again from the bytes, and says what fails.
+        m_picture.decoded = false;
     }
 }
 

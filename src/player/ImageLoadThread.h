@@ -1,9 +1,12 @@
 #pragma once
-// The picture preloading thread: extracts what the next slide needs from the archive and reads its
-// picture (restoring a marked file) into memory while the current slide is on screen.
+// The picture preloading thread: extracts what the next slide needs from the archive, reads its
+// picture (restoring a marked file) into memory and decodes it while the current slide is on screen.
+#include "player/PlayerEngines.h"
+#include "render/LoadPicture.h"
 #include "show/SlideShow.h"
 
-#include <QByteArray>
+#include <atomic>
+#include <functional>
 #include <thread>
 
 namespace lumi::player {
@@ -12,9 +15,11 @@ class ZipAccess;
 
 class TImageLoadThread {
 public:
-    // Starts at once. `pictureStream` is written only by the thread and read only after waitFor().
-    TImageLoadThread(show::TSlideShow& currentShow, ZipAccess* zipComponent, QByteArray& pictureStream,
-                     show::TSlide& slide);
+    // Starts at once. `picture` is written only by the thread and read only after waitFor(). `decode`
+    // (may be empty) decodes the bytes on the thread; `finished` is called on the thread as its last act.
+    TImageLoadThread(show::TSlideShow& currentShow, ZipAccess* zipComponent,
+                     render::PreloadedPicture& picture, show::TSlide& slide, DecodeFn decode = nullptr,
+                     std::function<void()> finished = nullptr);
     ~TImageLoadThread(); // waits
     TImageLoadThread(const TImageLoadThread&) = delete;
     TImageLoadThread& operator=(const TImageLoadThread&) = delete;
@@ -22,15 +27,21 @@ public:
     // Waits for the thread to end; 0 when the picture was read or there was nothing to read, 1 when
     // reading failed.
     int waitFor();
+    // True once the thread's work is done: waitFor() then returns at once.
+    bool done() const { return m_done.load(std::memory_order_acquire); }
 
 private:
     void Execute();
+    void readPicture();
 
     show::TSlideShow& m_currentShow;
     ZipAccess* m_zipComponent;
-    QByteArray& m_pictureStream;
+    render::PreloadedPicture& m_picture;
     show::TSlide& m_slide;
+    DecodeFn m_decode;
+    std::function<void()> m_finished;
     int m_returnValue = 0; // written by the thread; read only after the join
+    std::atomic<bool> m_done{false};
     std::thread m_thread;
 };
 

@@ -45,6 +45,7 @@ void PlayerCore::ResetRun() {
     PreparedSlide.reset();
     LoadThread.reset();
     PictureStream.reset();
+    m_prepareWanted = false;
 }
 
 void PlayerCore::FormShow() {
@@ -127,6 +128,9 @@ void PlayerCore::ShowNextSlide() {
     }
 
     m_remainingTime = 0;
+    // The timer or the viewer got ahead of the preloading thread: wait for it now.
+    if (m_prepareWanted)
+        PrepareNextSlide();
     std::unique_ptr<TSlide> s = std::move(PreparedSlide);
     if (!s) {
         // Nothing is left to show (the index ran past the end): the show ends here.
@@ -148,7 +152,8 @@ void PlayerCore::ShowNextSlide() {
         startVideo(*s);
         if (!m_host.mediaPlayer().isOpen()) return; // the error was reported; the slide waits for the viewer
     }
-    if (!m_stopping && !PreparedSlide) PrepareNextSlide();
+    if (!m_stopping && !PreparedSlide)
+        PrepareNextSlideWhenReady();
 }
 
 bool PlayerCore::ShowSlide(TSlide& s) {
@@ -247,7 +252,8 @@ void PlayerCore::AdvanceIndex() {
 }
 
 void PlayerCore::startVideo(TSlide& s) {
-    if (!m_stopping) PrepareNextSlide();
+    if (!m_stopping)
+        PrepareNextSlideWhenReady();
     QString file = s.FileName;
     if (!QFileInfo::exists(file) && ZipComponent)
         file = findFileIgnoringCase(QDir(ZipComponent->ExtrBaseDir()).filePath(s.FileNamePart()));
@@ -304,6 +310,7 @@ void PlayerCore::FormClose() {
     setScreenSaverTimer(false);
     m_sounds.StopSounds();
     PreparedSlide.reset();
+    m_prepareWanted = false;
     if (LoadThread) {
         LoadThread->waitFor();
         LoadThread.reset();

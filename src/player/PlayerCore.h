@@ -34,6 +34,7 @@ public:
     void FormActivate() override;
     void StartShow() override;
     void ShowNextSlide() override;
+    void PictureReady() override;
     void SlideTimerTimer() override;
     void ScreenSaverTimerTimer() override;
     void FormKeyDown(int key) override;
@@ -69,6 +70,7 @@ private:
     void AdvanceIndex();
     void AdvanceNow();
     void PrepareNextSlide();
+    void PrepareNextSlideWhenReady();
     void StartPreload();
     void ComposeSlide(show::TSlide& s, QImage& bitmap);
     void deleteExtractedPictures();
@@ -96,8 +98,10 @@ private:
     std::unique_ptr<show::TSlide> PreparedSlide;
     std::unique_ptr<QRegion> PictureRegion;
     // The stream outlives the thread that writes it (members die in reverse order).
-    std::unique_ptr<QByteArray> PictureStream;
+    std::unique_ptr<render::PreloadedPicture> PictureStream;
     std::unique_ptr<TImageLoadThread> LoadThread;
+    // The next slide is to be composed as soon as the preloading thread has its picture ready.
+    bool m_prepareWanted = false;
     int m_remainingTime = 0;
     bool m_stopping = false;
     bool m_pausing = false;

@@ -1,6 +1,7 @@
 #pragma once
-// The composition and the transition run the player calls. The real ones come from render/ and
-// transitions/; tests hand in small stand-ins.
+// The composition, the picture decoding and the transition run the player calls. The real ones come
+// from render/ and transitions/; tests hand in small stand-ins.
+#include "render/LoadPicture.h"
 #include "show/Slide.h"
 #include "transitions/RunTransition.h"
 
@@ -13,7 +14,9 @@
 namespace lumi::player {
 
 using ComposeFn = std::function<void(show::TSlide& slide, QImage& bitmap, quint8 flags,
-                                     QRegion& changedRegion, const QByteArray* preloaded)>;
+                                     QRegion& changedRegion, const render::PreloadedPicture* preloaded)>;
+// Runs on the preloading thread once the picture's bytes are read.
+using DecodeFn = std::function<void(const show::TSlide& slide, render::PreloadedPicture& preloaded)>;
 using TransitionFn = std::function<int(
     show::TTransition& transition, const QImage& newBitmap, transitions::TransitionSurface& control,
     show::TSlide* slide, const transitions::AbortQuery& abortQuery, const std::vector<quint8>& pool)>;
@@ -21,9 +24,11 @@ using TransitionFn = std::function<int(
 struct PlayerEngines {
     ComposeFn compose;
     TransitionFn runTransition;
+    // None: the composition decodes the bytes itself, on the main thread.
+    DecodeFn decodePicture = nullptr;
 };
 
-// render::Compose and transitions::RunTransition.
+// render::Compose, transitions::RunTransition and render::DecodePreloaded.
 PlayerEngines realEngines();
 
 } // namespace lumi::player

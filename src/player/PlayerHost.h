@@ -16,8 +16,9 @@ class TSlideShow;
 
 namespace lumi::player {
 
-// The window's posted messages (WM_STARTSHOW $8004, WM_SHOWNEXTSLIDE $8003, and WM_CLOSE).
-enum class PlayerMessage { StartShow, ShowNextSlide, Close };
+// The window's posted messages (WM_STARTSHOW $8004, WM_SHOWNEXTSLIDE $8003, and WM_CLOSE), and the
+// preloading thread's report that the next slide's picture is ready.
+enum class PlayerMessage { StartShow, ShowNextSlide, Close, PictureReady };
 enum class PlayerTimer { Slide, ScreenSaver };
 // The pop-up menu's commands; None when it was dismissed.
 enum class MenuCommand { None, Back, Forward, GoToSlide, Pause, Stop };
@@ -65,6 +66,12 @@ public:
     virtual ~PlayerHost() = default;
 
     virtual void postMessage(PlayerMessage message) = 0;
+    // A message another thread will post (the preloading thread's report): announced on the main thread
+    // once that thread runs, and posted from it by postThreadMessage, which any thread may call. The
+    // headless host lets no virtual time pass while an announced message is still to come, so that
+    // its runs repeat exactly.
+    virtual void expectThreadMessage() {}
+    virtual void postThreadMessage(PlayerMessage message) = 0;
     // Enabled: (re)starts the timer with the interval from now; otherwise stops it.
     virtual void setTimer(PlayerTimer timer, bool enabled, int intervalMs) = 0;
 
@@ -113,6 +120,7 @@ public:
     virtual void FormActivate() = 0;
     virtual void StartShow() = 0;
     virtual void ShowNextSlide() = 0;
+    virtual void PictureReady() = 0;
     virtual void SlideTimerTimer() = 0;
     virtual void ScreenSaverTimerTimer() = 0;
     virtual void FormKeyDown(int key) = 0;

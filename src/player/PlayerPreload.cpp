@@ -37,13 +37,33 @@ void PlayerCore::StartPreload() {
         LoadThread->waitFor();
         LoadThread.reset();
     }
-    PictureStream = std::make_unique<QByteArray>();
-    if (m_nextIndex >= 0 && m_nextIndex < CurrentShow.count())
-        LoadThread = std::make_unique<TImageLoadThread>(CurrentShow, ZipComponent, *PictureStream,
-                                                        *CurrentShow.slide(m_nextIndex));
+    PictureStream = std::make_unique<render::PreloadedPicture>();
+    if (m_nextIndex >= 0 && m_nextIndex < CurrentShow.count()) {
+        PlayerHost* host = &m_host;
+        LoadThread = std::make_unique<TImageLoadThread>(
+            CurrentShow, ZipComponent, *PictureStream, *CurrentShow.slide(m_nextIndex),
+            m_engines.decodePicture, [host] { host->postThreadMessage(PlayerMessage::PictureReady); });
+        // Announced once the thread exists; its report cannot be taken before this returns.
+        m_host.expectThreadMessage();
+    }
+}
+
+void PlayerCore::PrepareNextSlideWhenReady() {
+    // The thread decodes the picture (a metafile's drawing may take long) while the main thread goes
+    // on with input and timers; its report brings the composition, or the next step needs it first.
+    m_prepareWanted = true;
+    if (!LoadThread)
+        PrepareNextSlide();
+}
+
+void PlayerCore::PictureReady() {
+    // Reports of threads that an earlier wait already used, or of one still at work, change nothing.
+    if (m_prepareWanted && (!LoadThread || LoadThread->done()))
+        PrepareNextSlide();
 }
 
 void PlayerCore::PrepareNextSlide() {
+    m_prepareWanted = false;
     if (m_nextIndex < 0 || m_nextIndex >= CurrentShow.count()) return;
     // The thread may be reading the show's slide: wait before making the working copy.
     if (LoadThread) LoadThread->waitFor();

@@ -81,12 +81,13 @@ show::TRectI pictureRect(const show::TSlide& slide, const QImage& picture, int w
 
 } // namespace
 
-void Compose(show::TSlide& slide, QImage& bitmap, quint8 flags, QRegion& changedRegion, const QByteArray* preloaded) {
+void Compose(show::TSlide& slide, QImage& bitmap, quint8 flags, QRegion& changedRegion,
+             const PreloadedPicture* preloaded) {
     ComposeWithFields(slide, bitmap, flags, changedRegion, preloaded, nullptr);
 }
 
 void ComposeWithFields(show::TSlide& slide, QImage& bitmap, quint8 flags, QRegion& changedRegion,
-                       const QByteArray* preloaded, const FieldContext* fields) {
+                       const PreloadedPicture* preloaded, const FieldContext* fields) {
     if (!slide.Displayable())
         return;
     if (bitmap.format() != QImage::Format_RGB32)

@@ -147,11 +147,25 @@ LoadResult LoadPictureFromFile(const QString& fileName, QImage& picture, QString
     return LoadPictureFromStream(bytes, fileName, picture, message, crop);
 }
 
-LoadResult LoadPicture(const show::TSlide& slide, QImage& picture, const QByteArray* preloaded) {
+void DecodePreloaded(const show::TSlide& slide, PreloadedPicture& preloaded) {
     // Stored names may differ in case from the files on this case-sensitive file system.
+    preloaded.fileName = show::findFileIgnoringCase(slide.FileName);
+    preloaded.crop = slide.CropRect;
+    preloaded.result = LoadPictureFromStream(preloaded.bytes, preloaded.fileName, preloaded.picture, nullptr,
+                                             preloaded.crop);
+    preloaded.decoded = true;
+}
+
+LoadResult LoadPicture(const show::TSlide& slide, QImage& picture, const PreloadedPicture* preloaded) {
     const QString fileName = show::findFileIgnoringCase(slide.FileName);
+    if (preloaded && preloaded->decoded && preloaded->fileName == fileName &&
+        preloaded->crop == slide.CropRect) {
+        if (preloaded->result != lrNotAPicture)
+            picture = preloaded->picture;
+        return preloaded->result;
+    }
     if (preloaded)
-        return LoadPictureFromStream(*preloaded, fileName, picture, nullptr, slide.CropRect);
+        return LoadPictureFromStream(preloaded->bytes, fileName, picture, nullptr, slide.CropRect);
     return LoadPictureFromFile(fileName, picture, nullptr, slide.CropRect);
 }
 

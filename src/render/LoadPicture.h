@@ -27,8 +27,24 @@ LoadResult LoadPictureFromStream(const QByteArray& bytes, const QString& fileNam
 LoadResult LoadPictureFromFile(const QString& fileName, QImage& picture, QString* message = nullptr,
                                const show::TRectI& crop = {});
 
-// The slide's picture (FileName, CropRect), from the preloaded bytes when there are any.
-LoadResult LoadPicture(const show::TSlide& slide, QImage& picture, const QByteArray* preloaded);
+// A slide's picture as the preloading thread leaves it: the file's bytes and, once DecodePreloaded has
+// run, the picture LoadPicture makes of them for that file and crop rectangle, with its result.
+struct PreloadedPicture {
+    QByteArray bytes;
+    bool decoded = false;
+    LoadResult result = lrNotAPicture;
+    QImage picture = {};
+    QString fileName = {};
+    show::TRectI crop = {};
+};
+
+// Decodes the bytes as LoadPicture would for `slide`. The preloading thread calls it, so that the main
+// thread gets a ready picture: decoding, a metafile's drawing above all, may take long.
+void DecodePreloaded(const show::TSlide& slide, PreloadedPicture& preloaded);
+
+// The slide's picture (FileName, CropRect): the preloaded picture when it was decoded for this file
+// and crop, else decoded from the preloaded bytes when there are any, else read from the file.
+LoadResult LoadPicture(const show::TSlide& slide, QImage& picture, const PreloadedPicture* preloaded);
 // True when the slide's picture file is a video (avi).
 bool IsVideo(const show::TSlide& slide);
 

@@ -37,7 +37,8 @@ void drawCentredBorder(QImage& bitmap, int width, QRgb colour) {
     painter.fillRect(QRect(w - band, 0, band, h), c);
 }
 
-TRenderedImage TRenderedImage::Create(show::TSlide& slide, const QByteArray* preloaded, bool loadPicture) {
+TRenderedImage TRenderedImage::Create(show::TSlide& slide, const PreloadedPicture* preloaded,
+                                      bool loadPicture) {
     TRenderedImage rendered;
     QImage picture;
     LoadResult result = lrLoaded;

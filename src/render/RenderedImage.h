@@ -1,5 +1,6 @@
 #pragma once
 // One slide's picture fitted to its frame, turned and bordered.
+#include "render/LoadPicture.h"
 #include "show/Slide.h"
 
 #include <QByteArray>
@@ -13,7 +14,7 @@ public:
     // Loads the picture (when `loadPicture`; else a blank frame-sized bitmap), stretches it over the
     // frame (turned frames swap width and height), turns it unless it is a video, and draws the border.
     // Clears the slide's FocusOnPicture when the picture did not load.
-    static TRenderedImage Create(show::TSlide& slide, const QByteArray* preloaded, bool loadPicture);
+    static TRenderedImage Create(show::TSlide& slide, const PreloadedPicture* preloaded, bool loadPicture);
 
     // Null when the slide has no usable picture.
     std::unique_ptr<QImage> Bitmap;

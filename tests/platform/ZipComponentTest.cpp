@@ -54,6 +54,18 @@ protected:
         m_zip.setZipFileName(path);
         return path;
     }
+    // An archive whose entry `name` lets `password` past its check byte (or not, as `passes` says).
+    // The encryption header is random, so the archive is written again until it does; about one wrong
+    // password in 256 gets past, so 20000 tries leave a chance of e^-78 to fail.
+    void archiveWhere(const std::vector<ZipEntry>& entries, const char* name, const QByteArray& password,
+                      bool passes) {
+        const QString path = archive(entries);
+        for (int tries = 0; test::passesPasswordCheck(path, name, password) != passes; ++tries) {
+            ASSERT_LT(tries, 20000);
+            writeZip(path, entries);
+        }
+        m_zip.setZipFileName(path);
+    }
     QStringList outFiles() const {
         return QDir(m_out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                      QDir::Name);
@@ -119,9 +131,11 @@ TEST_F(ZipComponentTest, ReportsTotalEntryAndBytesInPieces) {
 
 TEST_F(ZipComponentTest, EncryptedEntriesUseThePassword) {
     ASSERT_EQ(defaultArchivePassword().size(), 4);
-    archive({{"plain.wav", "plain"},
-             {"secret.mp3", "secret", defaultArchivePassword()},
-             {"other.ttf", "other", "ab12"}});
+    // The wrong password fails the check byte, as it does 255 times in 256.
+    ASSERT_NO_FATAL_FAILURE(archiveWhere({{"plain.wav", "plain"},
+                                          {"secret.mp3", "secret", defaultArchivePassword()},
+                                          {"other.ttf", "other", "ab12"}},
+                                         "other.ttf", defaultArchivePassword(), false));
     m_zip.setFSpecArgs({"*.wav", "*.mp3"});
     EXPECT_EQ(m_zip.Extract(), zrOk) << m_zip.Message().toStdString();
     EXPECT_EQ(test::readFile(m_out + "/secret.mp3"), QByteArray("secret"));
@@ -161,6 +175,17 @@ TEST_F(ZipComponentTest, AnEncryptionMethodTheLibraryLacksIsUnreadable) {
             << m_zip.Message().toStdString();
         EXPECT_TRUE(outFiles().isEmpty()) << outFiles().join(',').toStdString();
     }
+}
+
+TEST_F(ZipComponentTest, AWrongPasswordPastTheCheckByteExtractsNothing) {
+    // What such a password decrypts is noise that must not land in the folder.
+    ASSERT_NO_FATAL_FAILURE(archiveWhere({{"other.ttf", QByteArray(4000, 'o'), "ab12"}}, "other.ttf",
+                                         defaultArchivePassword(), true));
+    m_zip.setFSpecArgs({"other.ttf"});
+    const int result = m_zip.Extract();
+    EXPECT_TRUE(result == zrWrongPassword || result == zrReadFailed) << result;
+    EXPECT_TRUE(m_zip.Message().contains("other.ttf")) << m_zip.Message().toStdString();
+    EXPECT_TRUE(outFiles().isEmpty()) << outFiles().join(',').toStdString();
 }
 
 TEST_F(ZipComponentTest, BrokenArchivesEndInCodeAndMessage) {

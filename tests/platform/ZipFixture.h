@@ -40,6 +40,21 @@ inline void writeZip(const QString& path, const std::vector<ZipEntry>& entries) 
     ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
 }
 
+// Whether `password` gets past the check byte of the traditional encryption header of entry `name`.
+// The header is random and holds one check byte, so about one wrong password in 256 gets past it.
+inline bool passesPasswordCheck(const QString& path, const char* name, const QByteArray& password) {
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!za)
+        return false;
+    zip_file_t* file = zip_fopen_encrypted(za, name, 0, password.constData());
+    const bool passed = file != nullptr;
+    if (file)
+        zip_fclose(file);
+    zip_discard(za);
+    return passed;
+}
+
 inline QByteArray zipBytes(const QString& scratchPath, const std::vector<ZipEntry>& entries) {
     writeZip(scratchPath, entries);
     QFile f(scratchPath);

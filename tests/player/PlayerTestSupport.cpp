@@ -18,15 +18,21 @@ QColor slideColour(int number) {
 player::ComposeFn FakeComposer::fn() const {
     auto log = composed;
     auto hook = onCompose;
-    return [log, hook](TSlide& slide, QImage& bitmap, quint8, QRegion& changed, const QByteArray* preloaded) {
-        if (hook) hook();
+    return [log, hook](TSlide& slide, QImage& bitmap, quint8, QRegion& changed,
+                       const render::PreloadedPicture* preloaded) {
+        if (hook)
+            hook();
         Composed c;
         c.file = slide.FileName;
         for (const auto& caption : slide.Captions)
             c.captions << caption->Lines.join(u'\n');
         QImage picture;
-        if (preloaded && !preloaded->isEmpty()) picture = QImage::fromData(*preloaded);
+        if (preloaded && preloaded->decoded)
+            picture = preloaded->picture;
+        else if (preloaded && !preloaded->bytes.isEmpty())
+            picture = QImage::fromData(preloaded->bytes);
         c.hadPicture = !picture.isNull();
+        c.wasDecoded = preloaded && preloaded->decoded;
         c.picture = picture;
         if (c.hadPicture) {
             QPainter p(&bitmap);
@@ -139,7 +145,7 @@ int ShowRun::play(int startIndex, player::ZipAccess* zip) {
     {
         player::HeadlessHost host(options);
         player::PlayServices services;
-        services.engines = {composer.fn(), transitions.fn()};
+        services.engines = {composer.fn(), transitions.fn(), decode};
         services.observer = &recorder;
         result = player::PlayShow(m_show, startIndex, zip, host, services);
         promptVisibleAtEnd = host.promptVisible();

@@ -17,14 +17,15 @@ namespace lumi::test {
 // The colour the composing stand-in paints for the slide numbered `number` when it has no picture.
 QColor slideColour(int number);
 
-// Composes by filling the bitmap with the slide's colour, or by drawing the preloaded picture when
-// it decodes; remembers the captions each slide was composed with.
+// Composes by filling the bitmap with the slide's colour, or by drawing the preloaded picture (as the
+// preloading thread decoded it, or else decoded here); remembers the captions each slide was composed with.
 struct FakeComposer {
     struct Composed {
         QString file;
         QStringList captions;
         bool hadPicture = false;
-        QImage picture; // the preloaded picture, decoded
+        QImage picture;          // the preloaded picture, decoded
+        bool wasDecoded = false; // by the preloading thread
     };
     std::shared_ptr<std::vector<Composed>> composed = std::make_shared<std::vector<Composed>>();
     // Extracted-pictures check: what the working folder held right when a slide was composed.
@@ -104,6 +105,8 @@ struct ShowRun {
     player::HeadlessOptions options;
     FakeComposer composer;
     FakeTransitions transitions;
+    // What the preloading thread decodes with (none: the stand-in composer decodes).
+    player::DecodeFn decode;
     Recorder recorder;
     int frameCount = 0;
     QImage lastFrame; // the screen after the last presented frame

@@ -2,12 +2,15 @@
 // the missing-picture caption, marked pictures, and the clean-up of extracted pictures.
 #include "player/PlayerTestSupport.h"
 #include "show/ProtectedMedia.h"
+#include "support/MetafileWriter.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 using namespace lumi;
 using namespace lumi::show;
@@ -93,6 +96,39 @@ TEST(Preload, MarkedPictureComposesLikeItsPlainForm) {
     ASSERT_EQ(composed.size(), 2u);
     EXPECT_TRUE(composed[0].hadPicture);
     EXPECT_EQ(composed[0].picture, composed[1].picture);
+}
+
+TEST(Preload, PicturesAreDecodedOnThePreloadingThread) {
+    Packaged p(3);
+    p.put(QStringLiteral("slide0.png"), pngOf(Qt::red));
+    p.put(QStringLiteral("slide1.wmf"), test::drawingWithText());
+    p.put(QStringLiteral("slide2.png"), pngOf(Qt::blue));
+    p.show->slide(1)->FileName = QStringLiteral("C:\\Shows\\Slide1.wmf");
+    ShowRun run(*p.show);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::mutex mutex;
+    std::vector<std::thread::id> decoders;
+    run.decode = [&](const TSlide& slide, render::PreloadedPicture& picture) {
+        {
+            const std::lock_guard lock(mutex);
+            decoders.push_back(std::this_thread::get_id());
+        }
+        render::DecodePreloaded(slide, picture);
+    };
+    run.play(0, p.zip.get());
+    ASSERT_EQ(decoders.size(), 3u);
+    for (const std::thread::id id : decoders)
+        EXPECT_NE(id, mainThread);
+    // The composition got every picture ready; the metafile is the one the main thread would draw.
+    const auto& composed = *run.composer.composed;
+    ASSERT_EQ(composed.size(), 3u);
+    for (const auto& c : composed)
+        EXPECT_TRUE(c.wasDecoded && c.hadPicture) << c.file.toStdString();
+    QImage drawnHere;
+    ASSERT_EQ(render::LoadPictureFromStream(test::drawingWithText(), QStringLiteral("slide1.wmf"), drawnHere),
+              render::lrLoaded);
+    EXPECT_EQ(composed[1].picture, drawnHere);
+    EXPECT_EQ(run.recorder.stepIndexes(), (std::vector<int>{0, 1, 2}));
 }
 
 TEST(Preload, ShowWithoutArchiveReadsPicturesWhereTheyAre) {

@@ -92,7 +92,11 @@ TEST_F(PortablePackage, PackReportsTheSplitAndTheSystemPackageStaysSmall) {
     QFile file(system);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(launcher::imageSize(file), QFileInfo(lumi).size());
-    EXPECT_LT(QFileInfo(system).size(), QFileInfo(package()).size() / 10);
+    // The sanitizer build's program is many times a plain one (instrumentation and debug information:
+    // 33 MB), so the two packages' sizes compare only in a plain build.
+    if (!kAddressSanitizer) {
+        EXPECT_LT(QFileInfo(system).size(), QFileInfo(package()).size() / 10);
+    }
 }
 
 // The runtime member of a package's bytes.
@@ -140,6 +144,9 @@ TEST_F(PortablePackage, PackReusesTheCompressedRuntimeWhileItChecks) {
 TEST_F(PortablePackage, PlaysInARootWithOnlyTheCLibrary) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "chroot needs root";
+    if (kAddressSanitizer)
+        GTEST_SKIP()
+            << "the sanitizers' run-time reads its settings and threads from /proc, which this root lacks";
     const QString root = m_dir.filePath("root");
     for (const char* folder : {"lib/x86_64-linux-gnu", "lib64", "tmp", "xdg"})
         ASSERT_TRUE(QDir().mkpath(root + "/" + folder));

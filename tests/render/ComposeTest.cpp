@@ -2,10 +2,12 @@
 #include "render/RenderedImage.h"
 #include "render/ScaleToOutput.h"
 #include "show/SlideShow.h"
+#include "support/MetafileWriter.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace lumi::render {
 namespace {
@@ -84,6 +86,45 @@ TEST_F(ComposeTest, ScalesDesignGeometryByEachAxisFactor) {
         EXPECT_EQ(t.FrameWidth, c.width); // the horizontal factor
         EXPECT_EQ(t.FrameHeight, c.height); // the vertical one
     }
+}
+
+// The preloading thread decodes the picture; the slide composes from it exactly as from the bytes on
+// the main thread, text of a metafile included, and a picture decoded for another crop is not taken.
+TEST_F(ComposeTest, PictureDecodedOnAnotherThreadComposesAsFromItsBytes) {
+    const auto metafileSlide = [&](show::TRectI crop) -> show::TSlide& {
+        show::TSlide& s = slide();
+        s.FileName = QStringLiteral("/nonexistent/drawing.wmf");
+        s.CropRect = crop;
+        s.FrameWidth = 300;
+        s.FrameHeight = 200;
+        return s;
+    };
+    const show::TRectI crop{4, 6, 150, 96};
+    PreloadedPicture bytesOnly{test::drawingWithText()};
+    PreloadedPicture decoded{bytesOnly.bytes};
+    std::thread([&] { DecodePreloaded(metafileSlide(crop), decoded); }).join();
+    ASSERT_TRUE(decoded.decoded);
+    ASSERT_EQ(decoded.result, lrLoaded);
+    EXPECT_EQ(decoded.picture.size(), QSize(146, 90));
+
+    QImage fromBytes = screen(400, 300), fromThread = screen(400, 300);
+    QRegion region;
+    Compose(metafileSlide(crop), fromBytes, 7, region, &bytesOnly);
+    Compose(metafileSlide(crop), fromThread, 7, region, &decoded);
+    EXPECT_EQ(fromThread, fromBytes);
+    // The white text is there: the thread's fonts drew it.
+    const QImage text = decoded.picture.copy(20, 34, 70, 24);
+    EXPECT_GT(std::count(reinterpret_cast<const QRgb*>(text.constBits()),
+                         reinterpret_cast<const QRgb*>(text.constBits()) + text.width() * text.height(),
+                         0xFFFFFFFFu),
+              20);
+
+    // Decoded for one crop, asked with another: decoded again from the bytes.
+    decoded.picture.fill(Qt::red);
+    QImage otherCrop = screen(400, 300), otherFromBytes = screen(400, 300);
+    Compose(metafileSlide({0, 0, 160, 100}), otherCrop, 7, region, &decoded);
+    Compose(metafileSlide({0, 0, 160, 100}), otherFromBytes, 7, region, &bytesOnly);
+    EXPECT_EQ(otherCrop, otherFromBytes);
 }
 
 TEST_F(ComposeTest, CentredPictureStartsAtTheTruncatedHalf) {

@@ -1,42 +1,14 @@
 // Windows metafiles built from the record layout: the placeable header, the metafile header, records.
 #include "render/Fixtures.h"
 #include "render/LoadPicture.h"
+#include "support/MetafileWriter.h"
 
 #include <gtest/gtest.h>
 
 namespace lumi::render {
 namespace {
 
-struct Wmf {
-    QByteArray records;
-    void u16(int v) { records.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
-    void u32(quint32 v) { u16(int(v & 0xFFFF)); u16(int(v >> 16)); }
-    // A record: size in words, function, parameters (16-bit words).
-    void record(int function, std::initializer_list<int> params) {
-        u32(quint32(3 + params.size()));
-        u16(function);
-        for (int p : params)
-            u16(p);
-    }
-    // The file: placeable header for a `w` x `h` logical box at 96 units per inch, header, records, end.
-    QByteArray file(int w, int h) const {
-        Wmf out;
-        out.u32(0x9AC6CDD7);
-        out.u16(0);
-        out.u16(0), out.u16(0), out.u16(w), out.u16(h);
-        out.u16(96);
-        out.u32(0);
-        out.u16(0);
-        out.u16(1), out.u16(9), out.u16(0x300);
-        out.u32(quint32(9 + records.size() / 2 + 3));
-        out.u16(4);
-        out.u32(64);
-        out.u16(0);
-        out.records.append(records);
-        out.record(0, {});
-        return out.records;
-    }
-};
+using lumi::test::Wmf;
 
 TEST(Metafile, PlaysShapesAndBitmaps) {
     Wmf wmf;

@@ -240,8 +240,8 @@ TEST(LoadPicture, FromFileAndThroughTheSlide) {
     slide.FileName = dir.filePath(QStringLiteral("pic.png")); // stored names ignore case
     EXPECT_EQ(LoadPicture(slide, picture, nullptr), lrLoaded);
     EXPECT_EQ(picture.size(), referencePicture().size());
-    const QByteArray bytes = lumi::test::readFile(path);
-    EXPECT_EQ(LoadPicture(slide, picture, &bytes), lrLoaded);
+    const PreloadedPicture preloaded{lumi::test::readFile(path)};
+    EXPECT_EQ(LoadPicture(slide, picture, &preloaded), lrLoaded);
     EXPECT_FALSE(IsVideo(slide));
     slide.FileName = QStringLiteral("clip.Avi");
     EXPECT_TRUE(IsVideo(slide));

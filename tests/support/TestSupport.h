@@ -11,6 +11,19 @@
 
 namespace lumi::test {
 
+// True in a build with the address sanitizer (GCC says so by a macro, clang by a feature test).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Records every message box instead of printing it; installed for its lifetime.
 class RecordingMessages final : public platform::MessageSink {
 public:

@@ -2,6 +2,7 @@
 // random pool, and the parts of a run that belong to the dispatch (pan shift, settings copy, final
 // frame).
 #include "TransitionTestSupport.h"
+#include "support/TestSupport.h"
 
 #include "transitions/Blocks.h"
 #include "transitions/Circle.h"
@@ -293,13 +294,8 @@ rlim_t addressSpaceInUse() {
 // Memory that runs out is the engine's error: the run swallows and reports it, and nothing writes
 // through a copy that could not be made (the canvas shares its pixels with the picture it came from).
 TEST(RunTransition, RunningOutOfMemoryIsReportedNotACrash) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit this test sets";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit this test sets";
-#endif
-#endif
+    if (test::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit this test sets";
     test::VirtualClockScope clock;
     const QImage before = test::oldPicture(2048, 2048);
     const QImage after = test::newPicture(2048, 2048);

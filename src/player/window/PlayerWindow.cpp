@@ -170,6 +170,9 @@ void TSlidePrepForm::dispatch(const Held& held) {
         case PlayerMessage::ShowNextSlide:
             m_events->ShowNextSlide();
             break;
+        case PlayerMessage::PictureReady:
+            m_events->PictureReady();
+            break;
         case PlayerMessage::Close:
             close();
             break;

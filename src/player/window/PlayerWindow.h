@@ -40,6 +40,8 @@ public:
 
     // PlayerHost
     void postMessage(player::PlayerMessage message) override;
+    // Qt's posting is safe from any thread.
+    void postThreadMessage(player::PlayerMessage message) override { postMessage(message); }
     void setTimer(player::PlayerTimer timer, bool enabled, int intervalMs) override;
     transitions::TransitionSurface& surface() override { return *this; }
     QRect canvasRect() const override { return m_canvasRect; }

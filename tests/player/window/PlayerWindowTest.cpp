@@ -1,6 +1,8 @@
 // The real player window on the offscreen platform, driven by key and mouse events.
 #include "player/window/PlayerWindow.h"
 #include "player/PlayerTestSupport.h"
+#include "support/MetafileWriter.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -8,7 +10,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace lumi;
 using namespace lumi::show;
@@ -84,18 +89,21 @@ struct WindowRun {
     Script script;
     // Called on the main thread right before a transition runs.
     std::function<void(const TTransition&)> beforeTransition;
+    player::DecodeFn decode;
 
     int play(TSlideShow& show, player::window::TSlidePrepForm& window) {
         player::PlayServices services;
         const player::TransitionFn fake = transitions.fn();
-        services.engines = {composer.fn(), [this, fake](TTransition& tr, const QImage& bitmap,
-                                                        transitions::TransitionSurface& control,
-                                                        TSlide* slide, const transitions::AbortQuery& abort,
-                                                        const std::vector<quint8>& pool) {
+        services.engines = {composer.fn(),
+                            [this, fake](TTransition& tr, const QImage& bitmap,
+                                         transitions::TransitionSurface& control, TSlide* slide,
+                                         const transitions::AbortQuery& abort,
+                                         const std::vector<quint8>& pool) {
                                 if (beforeTransition)
                                     beforeTransition(tr);
                                 return fake(tr, bitmap, control, slide, abort, pool);
-                            }};
+                            },
+                            decode};
         services.observer = &script;
         return player::PlayShow(show, 0, nullptr, window, services);
     }
@@ -178,6 +186,47 @@ TEST(PlayerWindow, KeyDuringTransitionIsHeldThenActs) {
     ASSERT_GE(run.transitions.runs->size(), 2u);
     EXPECT_TRUE((*run.transitions.runs)[1].aborted);
     EXPECT_EQ(run.script.recorder.stepIndexes(), (std::vector<int>{0, 1, 2}));
+}
+
+// Slide 1's metafile is decoded while slide 0 is on screen, and its decoding waits until the viewer's
+// pause has been handled: the main thread handles keys meanwhile instead of drawing the picture or
+// waiting for it. (Drawn or awaited on the main thread, the show would stop here for good.)
+TEST(PlayerWindow, KeysAreHandledWhileTheNextPictureIsDecoded) {
+    QTemporaryDir dir;
+    const QString drawing = dir.filePath(QStringLiteral("drawing.wmf"));
+    test::writeFile(drawing, test::drawingWithText());
+    auto show = manualShow(3);
+    show->slide(1)->FileName = drawing;
+    player::window::TSlidePrepForm window(show->AspectRatio);
+    WindowRun run;
+    std::promise<void> pauseHandled;
+    const std::shared_future<void> paused = pauseHandled.get_future().share();
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<int> decodedOnMainThread{0};
+    run.decode = [&, paused](const TSlide& slide, render::PreloadedPicture& picture) {
+        if (std::this_thread::get_id() == mainThread)
+            ++decodedOnMainThread;
+        else if (slide.FileName == drawing)
+            paused.wait();
+        render::DecodePreloaded(slide, picture);
+    };
+    run.script.onStep = [&](int index) { pressKey(&window, index == 0 ? Qt::Key_Space : Qt::Key_Escape); };
+    run.script.onPause = [&] {
+        pauseHandled.set_value();
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            if (button->isVisible() && button->text() == window.promptCaption())
+                button->click();
+    };
+    EXPECT_EQ(run.play(*show, window), 1);
+    EXPECT_EQ(decodedOnMainThread, 0);
+    EXPECT_EQ(run.script.recorder.stepIndexes(), (std::vector<int>{0, 1}));
+    ASSERT_EQ(run.script.recorder.of("pause").size(), 1u);
+    const auto& composed = *run.composer.composed;
+    ASSERT_GE(composed.size(), 2u);
+    EXPECT_TRUE(composed[1].wasDecoded);
+    QImage drawnHere;
+    ASSERT_EQ(render::LoadPictureFromStream(test::drawingWithText(), drawing, drawnHere), render::lrLoaded);
+    EXPECT_EQ(composed[1].picture, drawnHere);
 }
 
 TEST(PlayerWindow, KeyTranslation) {
