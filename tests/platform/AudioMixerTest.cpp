@@ -196,6 +196,20 @@ TEST_F(AudioMixerTest, ASoundAtARateNoSoundHasIsRefused) {
         EXPECT_NE(library.streamOpen(withRate(rate), audio::ModeNormal, 0, 0), 0) << rate;
 }
 
+// An MP3 may change its channel count between frames: the stereo half, then the mono half, both heard.
+TEST_F(AudioMixerTest, AStreamThatTurnsFromStereoToMonoPlaysOn) {
+    const QString stereo = dir.filePath("stereo.mp3"), mono = dir.filePath("mono.mp3");
+    ASSERT_TRUE(makeTone(stereo, {"-c:a", "libmp3lame"}, 0.5, Rate, 2));
+    ASSERT_TRUE(makeTone(mono, {"-c:a", "libmp3lame"}, 0.5, Rate, 1));
+    const QString joined = dir.filePath("joined.mp3");
+    writeFile(joined, readFile(stereo) + readFile(mono));
+    start(joined);
+    const auto mix = pull(1200);
+    // The stereo half was made from the mono tone 3 dB down on each side.
+    EXPECT_GT(peakOf(mix, Rate / 10, Rate * 4 / 10), HalfScale / 2);
+    EXPECT_NEAR(peakOf(mix, Rate * 6 / 10, Rate * 9 / 10), HalfScale, 1500);
+}
+
 TEST_F(AudioMixerTest, NothingOpensBeforeInitOrAfterClose) {
     const QString path = tone("a.wav", {"-c:a", "pcm_s16le"});
     library.close();

@@ -148,6 +148,10 @@ TEST(PaintShopPro, UnpackingIsBoundedByThePicture) {
     const qsizetype rect = overflow.indexOf("Layer") + 5 + 1 + 16;
     qToLittleEndian(quint32(0x80000000), overflow.data() + rect);
     qToLittleEndian(quint32(0x7FFFFFFF), overflow.data() + rect + 8);
+    // bottom - top below INT_MIN: narrowed to int it would read as a height of 0x7FFF0000.
+    QByteArray wraps = layer(QRect(0, 0, 8, 8), 255, true, rgb());
+    qToLittleEndian(quint32(0x7FFFFFFF), wraps.data() + rect + 4);
+    qToLittleEndian(quint32(0xFFFEFFFF), wraps.data() + rect + 12);
     struct Case {
         const char* name;
         QByteArray layers;
@@ -158,6 +162,7 @@ TEST(PaintShopPro, UnpackingIsBoundedByThePicture) {
         {"layer_larger_than_picture", layer(QRect(0, 0, 4000, 8), 255, true, rgb()), false},
         {"layers_past_the_total", manyLayers, false},
         {"rectangle_overflows", overflow, false},
+        {"inverted_rectangle_is_an_empty_layer", wraps, true},
     };
     for (const Case& c : cases) {
         QImage picture;

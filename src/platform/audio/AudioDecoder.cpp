@@ -89,6 +89,10 @@ struct AudioDecoder::Impl {
     platform::ffmpeg::InputPtr format;
     platform::ffmpeg::CodecPtr codec;
     SwrContext* swr = nullptr;
+    // What the resampler was made for; a stream may change it between frames (MP3 does).
+    int swrRate = 0;
+    int swrFormat = -1;
+    AVChannelLayout swrLayout{};
     platform::ffmpeg::PacketPtr packet;
     platform::ffmpeg::FramePtr frame;
     int streamIndex = -1;
@@ -104,7 +108,10 @@ struct AudioDecoder::Impl {
     bool draining = false;
     bool ended = false;
 
-    ~Impl() { swr_free(&swr); }
+    ~Impl() {
+        swr_free(&swr);
+        av_channel_layout_uninit(&swrLayout);
+    }
 
     bool openInput(const QString& path, qint64 offset, qint64 len) {
         if (!platform::openRegularFile(range.file, path))
@@ -156,20 +163,26 @@ struct AudioDecoder::Impl {
         packet.reset(av_packet_alloc());
         frame.reset(av_frame_alloc());
         startPts = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-        return packet && frame && makeResampler();
+        return packet && frame && makeResampler(codec->ch_layout, codec->sample_fmt, codec->sample_rate);
     }
 
-    bool makeResampler() {
+    bool makeResampler(const AVChannelLayout& layout, int format, int rate) {
         swr_free(&swr);
+        av_channel_layout_uninit(&swrLayout);
+        if (rate < MinSampleRate || rate > MaxSampleRate || layout.nb_channels <= 0 ||
+            av_channel_layout_copy(&swrLayout, &layout) < 0)
+            return false;
+        swrRate = rate;
+        swrFormat = format;
         AVChannelLayout in{};
-        if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&in, codec->ch_layout.nb_channels);
-        else if (av_channel_layout_copy(&in, &codec->ch_layout) < 0)
+        if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+            av_channel_layout_default(&in, layout.nb_channels);
+        else if (av_channel_layout_copy(&in, &layout) < 0)
             return false;
         AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
         const bool mono = in.nb_channels == 1;
-        const int rc = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, outputRate, &in, codec->sample_fmt,
-                                           codec->sample_rate, 0, nullptr);
+        const int rc = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, outputRate, &in,
+                                           AVSampleFormat(format), rate, 0, nullptr);
         av_channel_layout_uninit(&in);
         if (rc < 0)
             return false;
@@ -178,6 +191,18 @@ struct AudioDecoder::Impl {
         if (mono && swr_set_matrix(swr, monoToStereo, 1) < 0)
             return false;
         return swr_init(swr) >= 0;
+    }
+
+    // The resampler reads as many planes as it was made for: a frame of another layout, format or
+    // rate gets a resampler of its own, or is dropped when none can be made.
+    bool resamplerFits(const AVFrame& f) {
+        if (swr && f.sample_rate == swrRate && f.format == swrFormat &&
+            av_channel_layout_compare(&f.ch_layout, &swrLayout) == 0)
+            return true;
+        if (makeResampler(f.ch_layout, f.format, f.sample_rate))
+            return true;
+        swr_free(&swr);
+        return false;
     }
 
     qint64 toOutputFrames(int64_t pts, AVRational timeBase) const {
@@ -208,6 +233,8 @@ struct AudioDecoder::Impl {
     }
 
     void append(const uint8_t** data, int samples) {
+        if (!swr)
+            return;
         const int room = swr_get_out_samples(swr, samples);
         if (room <= 0)
             return;
@@ -237,7 +264,8 @@ struct AudioDecoder::Impl {
                         skip = std::max<qint64>(0, next - at);
                     }
                 }
-                append(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+                if (resamplerFits(*frame))
+                    append(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
                 av_frame_unref(frame.get());
                 return true;
             }
@@ -321,7 +349,7 @@ bool AudioDecoder::seekToFrame(qint64 frame) {
         avformat_seek_file(d->format.get(), d->streamIndex, INT64_MIN, ts, ts, 0) < 0)
         return false;
     avcodec_flush_buffers(d->codec.get());
-    if (!d->makeResampler()) {
+    if (!d->makeResampler(d->codec->ch_layout, d->codec->sample_fmt, d->codec->sample_rate)) {
         d->ended = true;
         return false;
     }

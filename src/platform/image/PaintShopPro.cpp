@@ -171,9 +171,11 @@ Decoded decodePaintShopPro(const QByteArray& bytes) {
                 const std::int64_t wide = right - left, high = bottom - top;
                 if (info.failed() || wide > attributes.width || high > attributes.height)
                     return fail("Paint Shop Pro layer is damaged");
-                const int width = int(wide), height = int(high);
-                const std::int64_t layerPixels =
-                    std::max<std::int64_t>(width, 0) * std::max<std::int64_t>(height, 0);
+                // An inverted rectangle is an empty layer; clamped before narrowing, so that a
+                // difference below INT_MIN cannot wrap round to a large positive size.
+                const int width = int(std::max<std::int64_t>(wide, 0)),
+                          height = int(std::max<std::int64_t>(high, 0));
+                const std::int64_t layerPixels = std::int64_t(width) * height;
                 std::vector<Channel> channels;
                 while (info.position() < layer->end) {
                     const auto channel = readBlock(info, layer->end);
@@ -208,7 +210,10 @@ Decoded decodePaintShopPro(const QByteArray& bytes) {
                 }
                 if (!visible || width <= 0 || height <= 0)
                     continue;
-                QImage image(width, height, QImage::Format_ARGB32);
+                std::optional<QImage> allocated = allocateImage(width, height, QImage::Format_ARGB32);
+                if (!allocated)
+                    return fail("Paint Shop Pro picture of impossible size");
+                QImage& image = *allocated;
                 image.fill(0xFF000000);
                 const auto plane = [&](int type, int channelType) -> const QByteArray* {
                     for (const Channel& ch : channels)
