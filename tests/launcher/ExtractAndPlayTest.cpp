@@ -227,7 +227,8 @@ TEST_F(LauncherTest, ExtractionErrorsAreReportedAndCleanedUp) {
         const char* messagePart;
     } const cases[] = {
         {"corrupt", QByteArray(5000, 'z'), zip::zrOpenFailed, "Cannot open the archive"},
-        {"password", zip({{"Tour.bld", showFile({"a.jpg"}), "nope"}}), zip::zrWrongPassword,
+        {"password", zipRefusingTheDefaultPassword({{"Tour.bld", showFile({"a.jpg"}), "nope"}}, "Tour.bld"),
+         zip::zrWrongPassword,
          "Wrong password"},
         {"show_is_a_link", zip({{"Tour.bld", "/etc/passwd", {}, true}}), zip::zrNothingToDo, "symbolic link"},
     };

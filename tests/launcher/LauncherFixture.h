@@ -8,6 +8,7 @@
 #include "launcher/PlayFreeStandingForm.h"
 #include "launcher/ShowFonts.h"
 #include "platform/ZipFixture.h"
+#include "platform/zip/ArchivePassword.h"
 #include "show/ShowWriter.h"
 #include "show/SlideShow.h"
 #include "support/OriginalProgram.h"
@@ -91,6 +92,16 @@ protected:
     }
     QByteArray zip(const std::vector<ZipEntry>& entries) {
         return zipBytes(path(QStringLiteral("scratch%1.zip").arg(++m_scratch)), entries);
+    }
+
+    // An archive whose encrypted entry `name` the launcher's own password fails at the check byte, so
+    // that it is refused as a wrong password rather than read as damaged data.
+    QByteArray zipRefusingTheDefaultPassword(const std::vector<ZipEntry>& entries, const char* name) {
+        const QString scratch = path(QStringLiteral("scratch%1.zip").arg(++m_scratch));
+        EXPECT_TRUE(writeZipWhere(scratch, entries, name, zip::defaultArchivePassword(), false));
+        QFile f(scratch);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
     }
 
     launcher::LaunchSettings settings() {

@@ -119,10 +119,12 @@ TEST_F(PackAndRun, PackLeavesOutMissingMediaAndEncryptsWithAPassword) {
     EXPECT_TRUE(pack.err.contains("note: sea.png is not beside the show; left out"))
         << pack.err.toStdString();
 
-    // The packaged player knows only the built-in password; `lumi play` can be told another.
+    // The packaged player knows only the built-in password; `lumi play` can be told another. About one
+    // wrong password in 256 gets past an entry's check byte and then fails as unreadable data (code 3)
+    // rather than as a wrong password (code 4): either way nothing plays.
     Result r = run(player, {});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.err.contains("error code = 4")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("error code = 4") || r.err.contains("error code = 3")) << r.err.toStdString();
     r = run(m_lumi, {"play", player, "--password", "zq9!", "--headless"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(leftovers(), QStringList());

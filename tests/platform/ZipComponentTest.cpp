@@ -55,15 +55,10 @@ protected:
         return path;
     }
     // An archive whose entry `name` lets `password` past its check byte (or not, as `passes` says).
-    // The encryption header is random, so the archive is written again until it does; about one wrong
-    // password in 256 gets past, so 20000 tries leave a chance of e^-78 to fail.
     void archiveWhere(const std::vector<ZipEntry>& entries, const char* name, const QByteArray& password,
                       bool passes) {
-        const QString path = archive(entries);
-        for (int tries = 0; test::passesPasswordCheck(path, name, password) != passes; ++tries) {
-            ASSERT_LT(tries, 20000);
-            writeZip(path, entries);
-        }
+        const QString path = m_dir.filePath(QStringLiteral("a%1.zip").arg(++m_archives));
+        ASSERT_TRUE(test::writeZipWhere(path, entries, name, password, passes));
         m_zip.setZipFileName(path);
     }
     QStringList outFiles() const {

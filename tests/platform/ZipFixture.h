@@ -55,6 +55,19 @@ inline bool passesPasswordCheck(const QString& path, const char* name, const QBy
     return passed;
 }
 
+// Writes `entries` to `path` until its entry `name` lets `password` past the check byte (or not, as
+// `passes` says). The encryption header is random and about one wrong password in 256 gets past, so
+// false after 20000 tries is a chance of e^-78.
+inline bool writeZipWhere(const QString& path, const std::vector<ZipEntry>& entries, const char* name,
+                          const QByteArray& password, bool passes) {
+    for (int tries = 0; tries < 20000; ++tries) {
+        writeZip(path, entries);
+        if (passesPasswordCheck(path, name, password) == passes)
+            return true;
+    }
+    return false;
+}
+
 inline QByteArray zipBytes(const QString& scratchPath, const std::vector<ZipEntry>& entries) {
     writeZip(scratchPath, entries);
     QFile f(scratchPath);
