@@ -228,8 +228,7 @@ TEST_F(LauncherTest, ExtractionErrorsAreReportedAndCleanedUp) {
     } const cases[] = {
         {"corrupt", QByteArray(5000, 'z'), zip::zrOpenFailed, "Cannot open the archive"},
         {"password", zipRefusingTheDefaultPassword({{"Tour.bld", showFile({"a.jpg"}), "nope"}}, "Tour.bld"),
-         zip::zrWrongPassword,
-         "Wrong password"},
+         zip::zrWrongPassword, "Wrong password"},
         {"show_is_a_link", zip({{"Tour.bld", "/etc/passwd", {}, true}}), zip::zrNothingToDo, "symbolic link"},
     };
     for (const Case& c : cases) {

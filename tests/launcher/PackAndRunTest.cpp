@@ -98,7 +98,10 @@ TEST_F(PackAndRun, PlaysArchivesAndShowFiles) {
 
     // Encrypted with another password: refused without it, played with it.
     const QString locked = m_dir.filePath("Locked.zip");
-    writeZip(locked, {{"tour.bld", readFile(demo() + "/demo.bld"), "zq9!"}});
+    // Written so that the built-in password fails at the check byte: a wrong password that got past it
+    // would fail later, as unreadable data.
+    ASSERT_TRUE(writeZipWhere(locked, {{"tour.bld", readFile(demo() + "/demo.bld"), "zq9!"}}, "tour.bld",
+                              zip::defaultArchivePassword(), false));
     r = run(m_lumi, {"play", locked});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(
