@@ -2,6 +2,7 @@
 // keys and the frames it writes.
 #include "show/ShowWriter.h"
 #include "show/SlideShow.h"
+#include "support/PictureSlide.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,12 +36,7 @@ protected:
             picture.fill(QColor::fromHsv(i * 17 % 360, 220, 230));
             const QString path = m_dir.filePath(QStringLiteral("p%1.png").arg(i));
             ASSERT_TRUE(picture.save(path));
-            auto* slide = new TSlide(&show);
-            slide->FileName = path;
-            slide->FrameWidth = 896;
-            slide->FrameHeight = 672;
-            slide->FrameLeft = 64;
-            slide->FrameTop = 48;
+            TSlide* slide = lumi::test::pictureSlide(show, path, QRect(64, 48, 896, 672));
             slide->Duration = sdTimeElapsed;
             slide->Additional_Time = durationOf(i);
             slide->Transition.TransitionNumber = i % 2 ? 0 : 55; // blends and cuts

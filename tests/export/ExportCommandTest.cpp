@@ -4,6 +4,7 @@
 #include "show/ShowWriter.h"
 #include "show/SlideShow.h"
 #include "support/OriginalProgram.h"
+#include "support/PictureSlide.h"
 #include "support/TestSupport.h"
 
 #include <QDataStream>
@@ -81,12 +82,7 @@ protected:
             picture.fill(kColours[i]);
             const QString path = m_dir.filePath(QStringLiteral("p%1.png").arg(i));
             ASSERT_TRUE(picture.save(path));
-            auto* slide = new TSlide(&show);
-            slide->FileName = path;
-            slide->FrameLeft = 0;
-            slide->FrameTop = 0;
-            slide->FrameWidth = 1024;
-            slide->FrameHeight = 768;
+            TSlide* slide = pictureSlide(show, path, QRect(0, 0, 1024, 768));
             slide->Duration = sdTimeElapsed;
             slide->Additional_Time = 1000;
             slide->Transition.TransitionNumber = transitions[i];

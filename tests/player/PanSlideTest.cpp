@@ -4,6 +4,7 @@
 #include "player/HeadlessHost.h"
 #include "player/PlayShow.h"
 #include "show/SlideShow.h"
+#include "support/PictureSlide.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,12 +37,7 @@ TEST(PanSlide, ASlideLargerThanTheScreenPansToItsRightPart) {
     first->Background.Color = 0x000080;
     first->Additional_Time = 500;
     first->InsertSlide(show, 0);
-    auto* wide = new TSlide(&show);
-    wide->FileName = path;
-    wide->FrameLeft = 0;
-    wide->FrameTop = 0;
-    wide->FrameWidth = 480;
-    wide->FrameHeight = 240;
+    TSlide* wide = test::pictureSlide(show, path, QRect(0, 0, 480, 240));
     wide->Center = false;
     wide->Transition.TransitionNumber = 166;
     wide->Transition.Direction = tedLeft;
